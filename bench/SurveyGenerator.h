@@ -1,0 +1,8 @@
+#pragma once
+
+struct SurveyTable;
+
+// Fills slots 1..count of the table with a plausible synthetic survey: unique valid serials,
+// grid references, street addresses, positions, and `readings` nightly readings per logger
+// (newest first). The same seed always gives the same survey.
+void generateSurvey(SurveyTable &table, int count, unsigned seed = 1, int readings = 50);

@@ -1,0 +1,50 @@
+#include "app/AppContext.h"
+
+#include "app/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+AppContext::AppContext(const QString &programFolder_, Dialogs &dialogs_, QSettings &settings_)
+    : programFolder(programFolder_)
+    , dataFolder(resolveDataFolder(programFolder_))
+    , dialogs(dialogs_)
+    , lang(programFolder_)
+    , store(settings_)
+{
+    lang.setFailureReporter([this](const QString &text) { showMessage(text); });
+}
+
+int AppContext::showMessage(const QString &prompt, int buttons, const QString &title,
+                            const QString &helpFile, const QString &context)
+{
+    Q_UNUSED(helpFile);
+    Q_UNUSED(context);
+    if (hideEditor)
+        hideEditor();
+    // A plain OK box never has a title.
+    return dialogs.message(prompt, buttons, buttons == Dialogs::OkOnly ? QString() : title);
+}
+
+void AppContext::setStatusText(const QString &text)
+{
+    if (statusTextSink)
+        statusTextSink(text);
+}
+
+void AppContext::setBusy(bool on)
+{
+    if (busy)
+        busy(on);
+}
+
+QString AppContext::resolveDataFolder(const QString &programFolder)
+{
+    const QString home = qEnvironmentVariable("NOCTAVOX_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    if (!programFolder.isEmpty() && QFileInfo(programFolder).isWritable())
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}

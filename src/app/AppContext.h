@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/LangTexts.h"
+#include "app/Settings.h"
+#include "app/SettingsStore.h"
+#include "data/SurveyTable.h"
+#include "data/VariStack.h"
+
+#include <QString>
+#include <functional>
+
+class Dialogs;
+class QSettings;
+
+// What the program keeps program-wide: settings, language texts, the survey table and the
+// hooks through which logic reaches the windows. The program makes one; every test and tool
+// makes its own, so nothing is shared behind anyone's back.
+class AppContext
+{
+public:
+    AppContext(const QString &programFolder, Dialogs &dialogs, QSettings &settings);
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    // The folder of the executable (language file, helper programs) and the folder for the
+    // files the program writes (exchange folders, automatic copies).
+    QString programFolder;
+    QString dataFolder;
+
+    Dialogs &dialogs;
+    LangTexts lang;
+    SettingsStore store;
+    Settings settings;
+    SurveyTable table;
+    VariStack unmatchedStack;
+
+    // Hooks filled by the windows; each does nothing until it is set.
+    std::function<void(const QString &)> statusTextSink;                // first status-bar panel
+    std::function<void()> hideEditor;                                   // before any message box
+    std::function<void(const QString &caption, const QString &text)> showDocument; // log windows
+    std::function<void(bool)> busy;                                     // hourglass pointer
+
+    QString langText(int n) { return lang.text(n); }
+    // The one message-box procedure: hides the record editor, then asks through dialogs.
+    int showMessage(const QString &prompt, int buttons = 0, const QString &title = QString(),
+                    const QString &helpFile = QString(), const QString &context = QString());
+    void setStatusText(const QString &text);
+    void setBusy(bool on);
+
+    // The writable data folder: NOCTAVOX_HOME when set, else the program folder when it can
+    // be written (a portable install), else the user's application data folder.
+    static QString resolveDataFolder(const QString &programFolder);
+};

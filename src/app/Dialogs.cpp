@@ -1,0 +1,3 @@
+#include "app/Dialogs.h"
+
+Dialogs::~Dialogs() = default;

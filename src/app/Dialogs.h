@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Every question the program puts to its user goes through this interface: the program
+// answers it with Qt dialogs, tests with a scripted fake, the command-line tools with the
+// console. Button and answer codes are the classic message-box codes, because callers
+// combine them arithmetically (for example 4 + 16 + 256 for Yes/No, critical, No default).
+class Dialogs
+{
+public:
+    enum Buttons : int {
+        OkOnly = 0,
+        OkCancel = 1,
+        AbortRetryIgnore = 2,
+        YesNoCancel = 3,
+        YesNo = 4,
+        RetryCancel = 5,
+        Critical = 16,
+        Question = 32,
+        Exclamation = 48,
+        Information = 64,
+        DefaultButton2 = 256,
+        DefaultButton3 = 512,
+    };
+    enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+    virtual ~Dialogs();
+
+    // A message box; returns the Answer code of the button pressed.
+    virtual int message(const QString &prompt, int buttons, const QString &title) = 0;
+    // An input box; no value when the user cancels.
+    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                            const QString &defaultText) = 0;
+    // File choosers; an empty string when the user cancels.
+    virtual QString openFileName(const QString &caption, const QString &folder,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &proposedPath,
+                                 const QString &filter) = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Answers the program's questions from a queue and records every prompt, so a test can
+// both script a conversation and check what the user was shown.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Message
+    {
+        QString prompt;
+        int buttons;
+        QString title;
+    };
+
+    QList<Message> messages;     // every message box, in order
+    QList<int> answers;          // answers for message boxes; OK when empty
+    QList<std::optional<QString>> inputs; // answers for input boxes; cancel when empty
+    QStringList inputPrompts;
+    QStringList files;           // answers for file choosers; cancel when empty
+    QStringList fileCaptions;
+
+    int message(const QString &prompt, int buttons, const QString &title) override
+    {
+        messages.append({prompt, buttons, title});
+        return answers.isEmpty() ? int(Ok) : answers.takeFirst();
+    }
+    std::optional<QString> inputBox(const QString &prompt, const QString &, const QString &) override
+    {
+        inputPrompts.append(prompt);
+        return inputs.isEmpty() ? std::nullopt : inputs.takeFirst();
+    }
+    QString openFileName(const QString &caption, const QString &, const QString &) override
+    {
+        fileCaptions.append(caption);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QString saveFileName(const QString &caption, const QString &, const QString &) override
+    {
+        fileCaptions.append(caption);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+};

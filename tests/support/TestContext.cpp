@@ -1,0 +1,38 @@
+#include "TestContext.h"
+
+#include "data/SurveyTable.h"
+
+#include <QFile>
+
+QByteArray shippedLanguageFile()
+{
+    QFile f(QStringLiteral(NOCTAVOX_SOURCE_DIR "/lang/lang_en.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the shipped language file");
+    return f.readAll();
+}
+
+TestContext::TestContext(const QByteArray &languageFile)
+{
+    writeFile(QStringLiteral("lang_en.txt"), languageFile.isEmpty() ? shippedLanguageFile() : languageFile);
+    settings = std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    ctx = std::make_unique<AppContext>(dir.path(), dialogs, *settings);
+    ctx->statusTextSink = [this](const QString &t) { statusTexts.append(t); };
+    ctx->showDocument = [this](const QString &caption, const QString &text) { documents.append({caption, text}); };
+    initSurveyModule(*ctx);
+}
+
+QString TestContext::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString p = path(name);
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write a test file");
+    return p;
+}
+
+QByteArray TestContext::readFile(const QString &name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

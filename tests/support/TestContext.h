@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ScriptedDialogs.h"
+#include "app/AppContext.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A program folder of its own for one test: the shipped language file (or a given one),
+// settings in a private INI file, scripted dialogs and a record of the status texts.
+class TestContext
+{
+public:
+    explicit TestContext(const QByteArray &languageFile = QByteArray());
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // Writes bytes to a file in the test folder and returns its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<AppContext> ctx;
+    QStringList statusTexts;
+    QList<QPair<QString, QString>> documents; // caption, text of log windows
+};
+
+// The shipped English language file.
+QByteArray shippedLanguageFile();
