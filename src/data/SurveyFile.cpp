@@ -71,9 +71,22 @@ qsizetype skipBlanks(QStringView line, qsizetype i)
     return i;
 }
 
+// Whether a field can begin at i: what the writer puts there is a quote, a number, another
+// comma or the line end. A quote inside a text followed by a comma and a word is not a
+// field's end.
+bool startsField(QStringView line, qsizetype i)
+{
+    i = skipBlanks(line, i);
+    if (i >= line.size())
+        return true;
+    const QChar c = line[i];
+    return c == u'"' || c == u',' || c == u'-' || c == u'+' || c == u'.' || c.isDigit();
+}
+
 // Splits a line at its commas. A field that opens with a double quote runs to the quote
-// that is followed by a comma or the line end, so commas inside quoted texts stay in
-// their field; a quoted field that never closes is split at its next comma.
+// that is followed by a comma and the start of another field, or by the line end, so commas
+// inside quoted texts stay in their field; a quoted field that never closes is split at
+// its next comma.
 void splitFields(QStringView line, std::vector<QStringView> &tokens)
 {
     tokens.clear();
@@ -88,7 +101,7 @@ void splitFields(QStringView line, std::vector<QStringView> &tokens)
                     comma = line.size();
                     break;
                 }
-                if (line[after] == u',') {
+                if (line[after] == u',' && startsField(line, after + 1)) {
                     comma = after;
                     break;
                 }
@@ -314,7 +327,7 @@ void appendQuotedItem(QByteArray &out, QStringView text)
 
 bool hasWritePermission(const QString &path)
 {
-    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return (QFile::permissions(path) & writeBits) != 0;
 }
 

@@ -19,7 +19,9 @@ TestContext::TestContext(const QByteArray &languageFile)
     ctx = std::make_unique<AppContext>(dir.path(), dialogs, *settings);
     ctx->statusTextSink = [this](const QString &t) { statusTexts.append(t); };
     ctx->showDocument = [this](const QString &caption, const QString &text) { documents.append({caption, text}); };
-    initSurveyModule(*ctx);
+    // A test's own short language file holds only the texts it is about.
+    if (languageFile.isEmpty())
+        initSurveyModule(*ctx);
 }
 
 QString TestContext::writeFile(const QString &name, const QByteArray &bytes) const
@@ -35,4 +37,21 @@ QByteArray TestContext::readFile(const QString &name) const
 {
     QFile f(path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void PrintTo(const Reading &r, std::ostream *os)
+{
+    *os << "{" << r.date.toStdString() << "," << r.status.toStdString() << "," << r.level << "," << r.spread << "}";
+}
+
+void PrintTo(const LoggerRecord &r, std::ostream *os)
+{
+    *os << "{" << r.serial << " [" << r.gridRef.toStdString() << "] [" << r.comment1.toStdString() << "] ["
+        << r.comment2.toStdString() << "] [" << r.deployed.toStdString() << "] [" << r.received.toStdString()
+        << "] [" << r.userComments.toStdString() << "] ";
+    for (int k = 1; k <= 50; ++k) {
+        if (r.readings[k] != Reading())
+            PrintTo(r.readings[k], os);
+    }
+    *os << "}";
 }

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 
 #include <QByteArray>
+#include <ostream>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,3 +32,9 @@ public:
 
 // The shipped English language file.
 QByteArray shippedLanguageFile();
+
+struct LoggerRecord;
+struct Reading;
+// Readable failure output for records.
+void PrintTo(const LoggerRecord &record, std::ostream *os);
+void PrintTo(const Reading &reading, std::ostream *os);

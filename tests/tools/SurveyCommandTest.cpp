@@ -1,0 +1,101 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun survey(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(NOCTAVOX_BIN_DIR "/noctavox-survey"), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+const QString sample = QStringLiteral(NOCTAVOX_SOURCE_DIR "/samples/Riverside-DMA.pdb");
+
+} // namespace
+
+TEST(SurveyCommand, DumpPrintsEveryRecordAsJson)
+{
+    const ToolRun r = survey({"dump", sample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(doc["result"].toInt(), 0);
+    EXPECT_EQ(doc["count"].toInt(), 40);
+    const QJsonArray records = doc["records"].toArray();
+    ASSERT_EQ(records.size(), 40);
+    const QJsonObject first = records[0].toObject();
+    for (const char *key : {"serial", "gridRef", "comment1", "comment2", "deployed", "received", "userComments", "readings"})
+        EXPECT_TRUE(first.contains(key)) << key;
+    const QJsonArray readings = first["readings"].toArray();
+    ASSERT_EQ(readings.size(), 50);
+    EXPECT_FALSE(readings[0].toObject()["date"].toString().isEmpty());
+    EXPECT_TRUE(readings[0].toObject()["level"].isDouble());
+}
+
+TEST(SurveyCommand, FailedReadsGiveTheirResultCodes)
+{
+    QTemporaryDir dir;
+    QFile header(dir.filePath("header.pdb"));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write("\"Noctavox Survey File V5.3.0\"\r\n\"Serial\",\r\n");
+    header.close();
+    const struct { QString path; int result; } cases[] = {
+        {dir.filePath("missing.pdb"), 2}, {dir.path(), 3}, {header.fileName(), 7},
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = survey({"dump", c.path});
+        EXPECT_EQ(r.exitCode, 1) << c.path.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["result"].toInt(), c.result);
+        EXPECT_TRUE(r.err.contains(c.path.toUtf8()));
+    }
+    EXPECT_TRUE(survey({"dump", header.fileName()}).err.contains("line 2"));
+}
+
+TEST(SurveyCommand, WriteInEveryFormReadsBackTheSameRecords)
+{
+    QTemporaryDir dir;
+    const QByteArray original = survey({"dump", sample}).out;
+    for (const char *form : {"program", "export"}) {
+        const QString out = dir.filePath(QString::fromLatin1(form) + ".pdb");
+        const ToolRun w = survey({"write", sample, out, "--form", form});
+        ASSERT_EQ(w.exitCode, 0) << w.err.constData();
+        EXPECT_EQ(survey({"dump", out}).out, original) << form;
+    }
+    const QString receiver = dir.filePath("receiver.pdb");
+    ASSERT_EQ(survey({"write", sample, receiver, "--form", "receiver"}).exitCode, 0);
+    const QJsonObject back = QJsonDocument::fromJson(survey({"dump", receiver, "--receiver"}).out).object();
+    EXPECT_EQ(back["count"].toInt(), 40);
+    for (const QJsonValue &rec : back["records"].toArray()) {
+        for (const QJsonValue &h : rec.toObject()["readings"].toArray()) {
+            const QJsonObject o = h.toObject();
+            EXPECT_EQ(o["status"].toString(), o["level"].toInt() - o["spread"].toInt() > 15 ? "L" : "N");
+        }
+    }
+    EXPECT_EQ(survey({"write", sample, dir.filePath("x"), "--form", "other"}).exitCode, 2);
+}
+
+TEST(SurveyCommand, DupesPrintsTheReportOrNothing)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(survey({"dupes", sample}).out, "");
+    QFile f(dir.filePath("d.pdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"Noctavox Survey File V5.3.0\"\r\n\"Serial\",\r\n1000005,\"g\"\r\n1000007,\"g\"\r\n1000005,\"g\"\r\n");
+    f.close();
+    const ToolRun r = survey({"dupes", f.fileName()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "No.\tSerial Number \tDuplicates\n1\t01000005\t1\n");
+}
