@@ -1,1 +1,137 @@
-int main(){}
+// Survey file speed on a full-size survey: 7000 loggers with 50 readings each.
+
+#include "SurveyGenerator.h"
+
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "data/SurveyFile.h"
+#include "data/SurveyTable.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class NoDialogs : public Dialogs
+{
+public:
+    int message(const QString &, int, const QString &) override { return Ok; }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
+};
+
+// One context and one generated survey file for every benchmark of the run.
+struct World
+{
+    QTemporaryDir dir;
+    NoDialogs dialogs;
+    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
+    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
+    QString survey = dir.filePath(QStringLiteral("full.pdb"));
+    QString neighbour = dir.filePath(QStringLiteral("neighbour.pdb")); // another district
+
+    World()
+    {
+        initSurveyModule(ctx);
+        generateSurvey(ctx.table, SurveyTable::Capacity, 43);
+        if (writeSurveyFile(ctx, neighbour, false, false) != SurveyFileOk)
+            qFatal("cannot write the benchmark survey");
+        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
+        if (writeSurveyFile(ctx, survey, false, false) != SurveyFileOk)
+            qFatal("cannot write the benchmark survey");
+    }
+};
+
+World &world()
+{
+    static World w;
+    return w;
+}
+
+// Reading into a table that holds another district's survey, as reads after the first do.
+void BM_ReadSurvey(benchmark::State &state)
+{
+    World &w = world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        readSurveyFile(w.ctx, w.neighbour);
+        state.ResumeTiming();
+        if (readSurveyFile(w.ctx, w.survey) != SurveyFileOk)
+            state.SkipWithError("read failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(w.survey).size());
+    state.counters["loggers"] = w.ctx.table.surveyCount;
+}
+
+// Opening a survey right after start-up: the table holds nothing yet.
+void BM_ReadSurveyIntoEmptyTable(benchmark::State &state)
+{
+    World &w = world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.ctx.table.slot.assign(SurveyTable::Capacity + 1, LoggerRecord());
+        state.ResumeTiming();
+        if (readSurveyFile(w.ctx, w.survey) != SurveyFileOk)
+            state.SkipWithError("read failed");
+    }
+}
+
+// Reading, duplicate check and the survey held in the table: what opening a survey costs
+// before its window fills.
+void BM_ReadAndCheckDuplicates(benchmark::State &state)
+{
+    World &w = world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        readSurveyFile(w.ctx, w.neighbour);
+        state.ResumeTiming();
+        readSurveyFile(w.ctx, w.survey);
+        benchmark::DoNotOptimize(findDuplicateSerials(w.ctx));
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(w.survey).size());
+}
+
+void BM_FindDuplicateSerials(benchmark::State &state)
+{
+    World &w = world();
+    readSurveyFile(w.ctx, w.survey);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findDuplicateSerials(w.ctx));
+}
+
+void BM_WriteSurvey(benchmark::State &state)
+{
+    World &w = world();
+    readSurveyFile(w.ctx, w.survey);
+    const bool csv = state.range(0) != 0;
+    const QString out = w.dir.filePath(QStringLiteral("out.pdb"));
+    for (auto _ : state) {
+        if (writeSurveyFile(w.ctx, out, false, csv) != SurveyFileOk)
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(out).size());
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadSurvey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSurveyIntoEmptyTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndCheckDuplicates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindDuplicateSerials)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSurvey)->Arg(0)->Arg(1)->ArgName("export")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

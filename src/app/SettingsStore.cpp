@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -27,7 +28,7 @@ std::optional<qint64> textToInteger(const QString &text)
     // A number written with a decimal point rounds, as the store's own conversion does.
     const double d = QLocale::c().toDouble(t, &ok);
     if (ok && d > double(std::numeric_limits<qint32>::min()) && d < double(std::numeric_limits<qint32>::max()))
-        return qRound64(d);
+        return qint64(std::nearbyint(d)); // halves to even, as numbers in survey files
     return std::nullopt;
 }
 

@@ -1,0 +1,381 @@
+// The survey file reader. It works on the file's bytes and turns only the fields it keeps
+// into text, so a full 7000-logger survey reads in a few tens of milliseconds.
+
+#include "data/SurveyFile.h"
+
+#include "app/AppContext.h"
+#include "app/StatusLetters.h"
+#include "data/Cp1252.h"
+#include "data/FieldChecks.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::string_view;
+
+constexpr int progressEvery = 250; // status-bar updates while reading
+constexpr int maxUserComments = 255;
+constexpr Bytes receiverColumnStart = "\"Serial , GridRef";
+
+QString text(Bytes b)
+{
+    return Cp1252::decode(b);
+}
+
+inline bool sameText(Bytes b, const QString &s)
+{
+    if (qsizetype(b.size()) != s.size())
+        return false;
+    const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
+    for (size_t i = 0; i < b.size(); ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c != u[i] && Cp1252::decodeByte(c) != u[i])
+            return false;
+    }
+    return true;
+}
+
+// Hands out shared copies of texts that repeat: a survey's loggers are read on the same
+// nights, so a reading's date mostly equals the same reading of the logger before, and the
+// status letters are few. Sharing saves an allocation per field and memory for the table.
+class TextReuse
+{
+public:
+    // Sets target to the text of b. A target that already holds it is left alone (a survey
+    // read again, or one of a neighbouring district read on the same nights), which spares
+    // the reference counting of an assignment.
+    void assign(QString &target, Bytes b, const QString &likely)
+    {
+        if (!sameText(b, target))
+            target = get(b, likely);
+    }
+
+    QString get(Bytes b, const QString &likely)
+    {
+        if (b.empty())
+            return QString();
+        if (sameText(b, likely))
+            return likely;
+        for (const QString &r : m_recent) {
+            if (sameText(b, r))
+                return r;
+        }
+        QString copy = text(b);
+        m_recent[m_next] = copy;
+        m_next = (m_next + 1) % recentCount;
+        return copy;
+    }
+
+private:
+    static constexpr int recentCount = 4;
+    QString m_recent[recentCount];
+    int m_next = 0;
+};
+
+// Walks the lines of the file; CR, LF and CR LF each end a line.
+class LineReader
+{
+public:
+    explicit LineReader(Bytes bytes) : m_bytes(bytes) {}
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    Bytes next()
+    {
+        const size_t start = m_pos;
+        const char *base = m_bytes.data();
+        const void *lf = std::memchr(base + start, '\n', m_bytes.size() - start);
+        size_t end = lf ? size_t(static_cast<const char *>(lf) - base) : m_bytes.size();
+        const void *cr = std::memchr(base + start, '\r', end - start);
+        if (cr)
+            end = size_t(static_cast<const char *>(cr) - base);
+        size_t after = end;
+        if (after < m_bytes.size())
+            after += (base[after] == '\r' && after + 1 < m_bytes.size() && base[after + 1] == '\n') ? 2 : 1;
+        m_pos = after;
+        return m_bytes.substr(start, end - start);
+    }
+
+private:
+    Bytes m_bytes;
+    size_t m_pos = 0;
+};
+
+size_t skipBlanks(Bytes line, size_t i)
+{
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    return i;
+}
+
+// Whether a field can begin at i: what the writer puts there is a quote, a number, another
+// comma or the line end. A quote inside a text followed by a comma and a word is not a
+// field's end.
+bool startsField(Bytes line, size_t i)
+{
+    i = skipBlanks(line, i);
+    if (i >= line.size())
+        return true;
+    const char c = line[i];
+    return c == '"' || c == ',' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9');
+}
+
+// Splits a line at its commas. A field that opens with a double quote runs to the quote
+// that is followed by a comma and the start of another field, or by the line end, so commas
+// inside quoted texts stay in their field; a quoted field that never closes is split at
+// its next comma.
+void splitFields(Bytes line, std::vector<Bytes> &tokens)
+{
+    // Fields are short: plain loops beat a library search call per field.
+    tokens.clear();
+    const char *p = line.data();
+    const size_t n = line.size();
+    size_t start = 0;
+    for (;;) {
+        size_t comma = n + 1; // not found yet
+        const size_t first = skipBlanks(line, start);
+        if (first < n && p[first] == '"') {
+            for (size_t q = first + 1; q < n; ++q) {
+                if (p[q] != '"')
+                    continue;
+                const size_t after = skipBlanks(line, q + 1);
+                if (after == n || (p[after] == ',' && startsField(line, after + 1))) {
+                    comma = after;
+                    break;
+                }
+            }
+        }
+        if (comma > n) {
+            comma = start;
+            while (comma < n && p[comma] != ',')
+                ++comma;
+        }
+        tokens.push_back(Bytes(p + start, comma - start));
+        if (comma >= n)
+            return;
+        start = comma + 1;
+    }
+}
+
+bool isQuoted(Bytes token)
+{
+    return !token.empty() && token.front() == '"' && token.back() == '"';
+}
+
+// One field as a survey line holds it: blanks trimmed, one opening and one closing quote
+// removed, cut to maxLength characters (-1: whole).
+inline Bytes fieldText(Bytes t, int maxLength = -1)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    if (!t.empty() && t.front() == '"')
+        t.remove_prefix(1);
+    if (!t.empty() && t.back() == '"')
+        t.remove_suffix(1);
+    if (maxLength >= 0 && t.size() > size_t(maxLength))
+        t = t.substr(0, size_t(maxLength));
+    return t;
+}
+
+// The leading number of a field; plain digits, as files hold them, take the quick road.
+qint64 number(Bytes b)
+{
+    if (!b.empty() && b.size() <= 9) {
+        qint64 value = 0;
+        bool plain = true;
+        for (const char c : b) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (plain)
+            return value;
+    }
+    return leadingInteger(text(b));
+}
+
+QStringList headerItems(Bytes line)
+{
+    std::vector<Bytes> tokens;
+    splitFields(line, tokens);
+    QStringList items;
+    for (Bytes t : tokens)
+        items.append(text(fieldText(t)));
+    return items;
+}
+
+class RecordParser
+{
+public:
+    RecordParser(AppContext &ctx, bool csvLayout)
+        : m_ctx(ctx), m_csvLayout(csvLayout)
+    {
+        m_tokens.reserve(4 * LoggerRecord::NumHistories + 16);
+    }
+
+    // previous: the record read just before, whose texts are likely to repeat.
+    void parse(Bytes line, LoggerRecord &rec, const LoggerRecord &previous)
+    {
+        splitFields(line, m_tokens);
+        // An unquoted fourth field followed by two more is a position written as three bare
+        // numbers: they are joined with points into one field.
+        if (m_tokens.size() > 3 && !m_tokens[3].empty() && !isQuoted(m_tokens[3])) {
+            m_joined.assign(m_tokens[3]);
+            const size_t last = std::min<size_t>(5, m_tokens.size() - 1);
+            for (size_t k = 4; k <= last; ++k) {
+                m_joined += '.';
+                m_joined += m_tokens[k];
+            }
+            m_tokens[3] = m_joined;
+            m_tokens.erase(m_tokens.begin() + 4, m_tokens.begin() + long(last) + 1);
+        }
+        for (size_t k = 1; k <= 2 && k < m_tokens.size(); ++k) {
+            Bytes &t = m_tokens[k];
+            if (t.size() >= 2 && t.substr(0, 2) == "\"\"" && t.substr(t.size() - 2) == "\"\"")
+                t = t.substr(1, t.size() - 2);
+        }
+
+        const int fixedFields = m_csvLayout ? 7 : 6;
+        const int highest = int(m_tokens.size()) - 1;
+        const int readings = std::clamp((highest - (fixedFields - 1)) / 4, 0, int(LoggerRecord::NumHistories));
+
+        m_next = 0;
+        rec.serial = qint32(number(field(8)));
+        rec.gridRef = text(field(13));
+        rec.comment1 = text(field());
+        rec.comment2 = text(field());
+        m_dates.assign(rec.deployed, field(10), previous.deployed);
+        m_times.assign(rec.received, field(10), previous.received);
+        if (m_csvLayout)
+            rec.userComments = text(field(maxUserComments));
+        for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
+            Reading &r = rec.readings[k];
+            if (k > readings) {
+                r = Reading();
+                continue;
+            }
+            const Reading &before = previous.readings[k];
+            m_dates.assign(r.date, field(10), before.date);
+            // A status with no comma after it is read as empty.
+            const bool last = m_next == m_tokens.size() - 1;
+            const Bytes status = last ? Bytes() : field();
+            if (last)
+                ++m_next;
+            if (m_ctx.table.receiverFileMode)
+                r.status = statusText(status);
+            else
+                m_statuses.assign(r.status, status, before.status);
+            r.level = qint16(number(field(2)));
+            r.spread = qint16(number(field(2)));
+        }
+        if (!m_csvLayout)
+            rec.userComments = text(field(maxUserComments));
+    }
+
+private:
+    Bytes field(int maxLength = -1)
+    {
+        if (m_next >= m_tokens.size())
+            return Bytes();
+        return fieldText(m_tokens[m_next++], maxLength);
+    }
+
+    // Receiver files carry bare letters; readings hold the language text of the letter.
+    QString statusText(Bytes status)
+    {
+        const QString key = text(status);
+        auto it = m_statusTexts.constFind(key);
+        if (it == m_statusTexts.constEnd())
+            it = m_statusTexts.insert(key, statusLetterText(m_ctx, key));
+        return it.value();
+    }
+
+    AppContext &m_ctx;
+    bool m_csvLayout;
+    std::vector<Bytes> m_tokens;
+    std::string m_joined;
+    size_t m_next = 0;
+    TextReuse m_dates;
+    TextReuse m_times;
+    TextReuse m_statuses;
+    QHash<QString, QString> m_statusTexts;
+};
+
+} // namespace
+
+int readSurveyFile(AppContext &ctx, const QString &path)
+{
+    SurveyTable &table = ctx.table;
+    table.surveyLineNumber = 0;
+    if (!fileExists(path))
+        return SurveyFileMissing;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SurveyFileReadFailure;
+    // Read whole rather than mapped: a file another program shortens while it is mapped
+    // would bring the program down.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+        return SurveyFileReadFailure;
+    file.close();
+
+    LineReader lines(Bytes(bytes.constData(), size_t(bytes.size())));
+    const Bytes header = lines.next();
+    ++table.surveyLineNumber;
+    bool csvLayout = false;
+    if (header.find('V') != Bytes::npos) {
+        if (lines.atEnd())
+            return SurveyFileNoRecords;
+        Bytes columns = lines.next();
+        ++table.surveyLineNumber;
+        if (columns.empty() && !lines.atEnd()) {
+            columns = lines.next();
+            ++table.surveyLineNumber;
+        }
+        if (columns.substr(0, receiverColumnStart.size()) == receiverColumnStart) {
+            // The receiver form puts its reading titles on a third header line.
+            if (!lines.atEnd()) {
+                lines.next();
+                ++table.surveyLineNumber;
+            }
+        } else {
+            // An export carries the additional-information title before the reading titles.
+            const QStringList items = headerItems(columns);
+            csvLayout = items.size() > 6 && items[6] == ctx.langText(500);
+        }
+        if (lines.atEnd())
+            return SurveyFileNoRecords;
+    }
+
+    const QString progress = ctx.langText(155);
+    RecordParser parser(ctx, csvLayout);
+    int count = 0;
+    while (!lines.atEnd()) {
+        const Bytes line = lines.next();
+        ++table.surveyLineNumber;
+        if (table.surveyLineNumber % progressEvery == 0)
+            ctx.setStatusText(progress + QString::number(table.surveyLineNumber));
+        if (line.empty())
+            continue;
+        if (++count > SurveyTable::Capacity) {
+            ctx.setStatusText(QString());
+            return SurveyFileReadFailure;
+        }
+        parser.parse(line, table.slot[count], table.slot[count > 1 ? count - 1 : 0]);
+        // Records are kept whatever their content; from now on the user is not stopped by it.
+        ctx.settings.ignoreFileErrs = true;
+    }
+    table.surveyCount = count;
+    ctx.setStatusText(QString());
+    return SurveyFileOk;
+}

@@ -1,0 +1,130 @@
+#include "data/SurveyFile.h"
+
+#include "app/AppContext.h"
+#include "app/StatusLetters.h"
+#include "data/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int progressEvery = 250; // status-bar updates while writing
+constexpr int maxUserComments = 255;
+const QLatin1String receiverTitle("Varnel Environmental Ambulator V1.00");
+
+void appendQuoted(QByteArray &out, QStringView text)
+{
+    out += '"';
+    Cp1252::appendEncoded(out, text);
+    out += '"';
+}
+
+void appendQuotedItem(QByteArray &out, QStringView text)
+{
+    appendQuoted(out, text);
+    out += ',';
+}
+
+bool hasWritePermission(const QString &path)
+{
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (QFile::permissions(path) & writeBits) != 0;
+}
+
+} // namespace
+
+int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, bool csvLayout)
+{
+    SurveyTable &table = ctx.table;
+    // A read-only survey is never replaced behind the user's back.
+    if (QFileInfo::exists(path) && !hasWritePermission(path))
+        return SurveyFileWriteFailure;
+
+    QByteArray out;
+    out.reserve(qsizetype(table.surveyCount) * 1300 + 4096);
+
+    if (receiverHeader) {
+        appendQuoted(out, receiverTitle + QString(29, u','));
+        out += "\r\n";
+        QString columns = QStringLiteral("Serial , GridRef, Comment1, Comment2, Deployed, Received");
+        for (int i = 0; i < 6; ++i)
+            columns += QLatin1String(", Date, Status, Level, Spread");
+        appendQuoted(out, columns);
+        out += "\r\n";
+    } else {
+        const QString headerText = table.headerText.isEmpty() ? ctx.langText(153) : table.headerText;
+        appendQuoted(out, headerText + u' ' + table.versionTag + QString::number(NOCTAVOX_VERSION_MINOR)
+                              + u'.' + QString::number(NOCTAVOX_VERSION_PATCH));
+        out += "\r\n";
+        for (int n = 158; n <= 163; ++n)
+            appendQuotedItem(out, ctx.langText(n));
+    }
+    if (table.receiverFileMode) {
+        for (int n : {160, 161, 162, 163, 497, 497})
+            appendQuotedItem(out, ctx.langText(n));
+    } else {
+        const QString additional = ctx.langText(500);
+        if (csvLayout)
+            appendQuotedItem(out, additional);
+        const QString titles[4] = {ctx.langText(164), ctx.langText(165), ctx.langText(166), ctx.langText(167)};
+        for (int group = 0; group < 10; ++group) {
+            for (const QString &t : titles)
+                appendQuotedItem(out, t);
+        }
+        if (!csvLayout)
+            appendQuotedItem(out, additional);
+    }
+    out += "\r\n";
+
+    const QString progress = ctx.langText(168);
+    for (int i = 1; i <= table.surveyCount; ++i) {
+        LoggerRecord &rec = table.slot[i];
+        out += QByteArray::number(rec.serial);
+        out += ',';
+        appendQuotedItem(out, rec.gridRef);
+        appendQuotedItem(out, rec.comment1);
+        appendQuotedItem(out, rec.comment2);
+        appendQuotedItem(out, rec.deployed);
+        appendQuotedItem(out, rec.received);
+        if (csvLayout)
+            appendQuotedItem(out, rec.userComments);
+        for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
+            const Reading &r = rec.readings[k];
+            appendQuotedItem(out, r.date);
+            if (table.receiverFileMode)
+                appendQuotedItem(out, leakStatusLetter(r.status, r.level, r.spread));
+            else
+                appendQuotedItem(out, r.status);
+            out += QByteArray::number(r.level);
+            out += ',';
+            out += QByteArray::number(r.spread);
+            if (k < LoggerRecord::NumHistories || csvLayout)
+                out += ',';
+        }
+        if (!csvLayout) {
+            out += ',';
+            // What a survey file keeps of the additional information is what the record keeps.
+            if (rec.userComments.size() > maxUserComments)
+                rec.userComments.truncate(maxUserComments);
+            appendQuoted(out, rec.userComments);
+        }
+        out += "\r\n";
+        if (i % progressEvery == 0)
+            ctx.setStatusText(progress + QString::number(i));
+    }
+
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
+    ctx.setStatusText(QString());
+    return ok ? SurveyFileOk : SurveyFileWriteFailure;
+}
+
+QString surveyFileErrorText(AppContext &ctx, int code, bool withLine)
+{
+    QString text = (code >= 0 && code <= 8) ? ctx.langText(169 + code) : ctx.langText(178);
+    if (withLine && ctx.table.surveyLineNumber > 0)
+        text += QLatin1String("\r\n") + ctx.langText(179) + QString::number(ctx.table.surveyLineNumber) + ctx.langText(180);
+    return text;
+}
