@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
 
     ConsoleDialogs dialogs(err);
     // The tool reads the user's options but never writes them.
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Noctavox"), QStringLiteral("Noctavox"));
+    QSettings settings(QStringLiteral("Noctavox"), QStringLiteral("Noctavox"));
     AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);
     initSurveyModule(ctx);
 
