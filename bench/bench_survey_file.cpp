@@ -3,7 +3,7 @@
 #include "SurveyGenerator.h"
 
 #include "app/AppContext.h"
-#include "app/Dialogs.h"
+#include "app/ConsoleDialogs.h"
 #include "data/SurveyFile.h"
 #include "data/SurveyTable.h"
 
@@ -18,20 +18,11 @@
 
 namespace {
 
-class NoDialogs : public Dialogs
-{
-public:
-    int message(const QString &, int, const QString &) override { return Ok; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
-};
-
 // One context and one generated survey file for every benchmark of the run.
 struct World
 {
     QTemporaryDir dir;
-    NoDialogs dialogs;
+    ConsoleDialogs dialogs;
     QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
     AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString survey = dir.filePath(QStringLiteral("full.pdb"));

@@ -3,28 +3,13 @@
 #include "SurveyGenerator.h"
 
 #include "app/AppContext.h"
-#include "app/Dialogs.h"
+#include "app/ConsoleDialogs.h"
 #include "data/SurveyFile.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-namespace {
-class SilentDialogs : public Dialogs
-{
-public:
-    int message(const QString &prompt, int, const QString &) override
-    {
-        QTextStream(stderr) << prompt << "\n";
-        return Ok;
-    }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
-};
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -36,7 +21,8 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "usage: noctavox-gensurvey COUNT(0..7000) OUT [SEED]\n";
         return 2;
     }
-    SilentDialogs dialogs;
+    QTextStream err(stderr);
+    ConsoleDialogs dialogs(&err);
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
     AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);

@@ -74,24 +74,30 @@ bool SettingsStore::readBool(const QString &section, const QString &key, bool de
     return textToBool(readString(section, key, QString())).value_or(def);
 }
 
+namespace {
+
+// An integer setting: the default when the key is missing, not a number or out of range.
+template <typename T>
+T readInteger(const SettingsStore &store, const QString &section, const QString &key, T def)
+{
+    if (!store.contains(section, key))
+        return def;
+    const auto v = textToInteger(store.readString(section, key, QString()));
+    if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+        return def;
+    return T(*v);
+}
+
+} // namespace
+
 qint32 SettingsStore::readInt(const QString &section, const QString &key, qint32 def) const
 {
-    if (!contains(section, key))
-        return def;
-    const auto v = textToInteger(readString(section, key, QString()));
-    if (!v || *v < std::numeric_limits<qint32>::min() || *v > std::numeric_limits<qint32>::max())
-        return def;
-    return qint32(*v);
+    return readInteger<qint32>(*this, section, key, def);
 }
 
 qint16 SettingsStore::readShort(const QString &section, const QString &key, qint16 def) const
 {
-    if (!contains(section, key))
-        return def;
-    const auto v = textToInteger(readString(section, key, QString()));
-    if (!v || *v < std::numeric_limits<qint16>::min() || *v > std::numeric_limits<qint16>::max())
-        return def;
-    return qint16(*v);
+    return readInteger<qint16>(*this, section, key, def);
 }
 
 void SettingsStore::writeString(const QString &section, const QString &key, const QString &value)

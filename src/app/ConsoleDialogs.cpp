@@ -1,0 +1,38 @@
+#include "app/ConsoleDialogs.h"
+
+#include <QTextStream>
+
+int ConsoleDialogs::message(const QString &prompt, int buttons, const QString &)
+{
+    if (m_messages) {
+        *m_messages << prompt << "\n";
+        m_messages->flush();
+    }
+    switch (buttons & 7) {
+    case YesNo:
+    case YesNoCancel:
+        return No;
+    case OkCancel:
+    case RetryCancel:
+        return Cancel;
+    case AbortRetryIgnore:
+        return Abort;
+    default:
+        return Ok;
+    }
+}
+
+std::optional<QString> ConsoleDialogs::inputBox(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+QString ConsoleDialogs::openFileName(const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QString ConsoleDialogs::saveFileName(const QString &, const QString &, const QString &)
+{
+    return QString();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+class QTextStream;
+
+// Dialogs for programs without windows: nobody sits at a script, so messages go to the
+// given stream (or nowhere) and every question gets its safe answer: No, Cancel, nothing
+// chosen.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    explicit ConsoleDialogs(QTextStream *messages = nullptr) : m_messages(messages) {}
+
+    int message(const QString &prompt, int buttons, const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
+
+private:
+    QTextStream *m_messages;
+};
