@@ -2,7 +2,7 @@
 
 #include "data/SurveyTable.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -66,6 +66,12 @@ QString formatSerial(qint32 serial)
 bool fileExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool isReadOnlyFile(const QString &path)
+{
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return QFileInfo::exists(path) && (QFile::permissions(path) & writeBits) == 0;
 }
 
 bool serialInSurveyTable(const SurveyTable &table, qint32 serial)

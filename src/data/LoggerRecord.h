@@ -20,6 +20,7 @@ struct Reading
 struct LoggerRecord
 {
     static constexpr int NumHistories = 50;
+    static constexpr int MaxUserComments = 255; // what a survey file keeps
 
     qint32 serial = 0;
     QString gridRef;

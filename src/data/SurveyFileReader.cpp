@@ -21,7 +21,6 @@ namespace {
 using Bytes = std::string_view;
 
 constexpr int progressEvery = 250; // status-bar updates while reading
-constexpr int maxUserComments = 255;
 constexpr Bytes receiverColumnStart = "\"Serial , GridRef";
 
 QString text(Bytes b)
@@ -256,7 +255,7 @@ public:
         m_dates.assign(rec.deployed, field(10), previous.deployed);
         m_times.assign(rec.received, field(10), previous.received);
         if (m_csvLayout)
-            rec.userComments = text(field(maxUserComments));
+            rec.userComments = text(field(LoggerRecord::MaxUserComments));
         for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
             Reading &r = rec.readings[k];
             if (k > readings) {
@@ -278,7 +277,7 @@ public:
             r.spread = qint16(number(field(2)));
         }
         if (!m_csvLayout)
-            rec.userComments = text(field(maxUserComments));
+            rec.userComments = text(field(LoggerRecord::MaxUserComments));
     }
 
 private:

@@ -4,14 +4,11 @@
 #include "app/StatusLetters.h"
 #include "data/Cp1252.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
 constexpr int progressEvery = 250; // status-bar updates while writing
-constexpr int maxUserComments = 255;
 const QLatin1String receiverTitle("Varnel Environmental Ambulator V1.00");
 
 void appendQuoted(QByteArray &out, QStringView text)
@@ -27,19 +24,13 @@ void appendQuotedItem(QByteArray &out, QStringView text)
     out += ',';
 }
 
-bool hasWritePermission(const QString &path)
-{
-    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return (QFile::permissions(path) & writeBits) != 0;
-}
-
 } // namespace
 
 int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, bool csvLayout)
 {
     SurveyTable &table = ctx.table;
     // A read-only survey is never replaced behind the user's back.
-    if (QFileInfo::exists(path) && !hasWritePermission(path))
+    if (isReadOnlyFile(path))
         return SurveyFileWriteFailure;
 
     QByteArray out;
@@ -106,8 +97,8 @@ int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, b
         if (!csvLayout) {
             out += ',';
             // What a survey file keeps of the additional information is what the record keeps.
-            if (rec.userComments.size() > maxUserComments)
-                rec.userComments.truncate(maxUserComments);
+            if (rec.userComments.size() > LoggerRecord::MaxUserComments)
+                rec.userComments.truncate(LoggerRecord::MaxUserComments);
             appendQuoted(out, rec.userComments);
         }
         out += "\r\n";

@@ -30,6 +30,9 @@ struct SurveyTable
 QString formatSerial(qint32 serial);
 
 bool fileExists(const QString &path);
+// An existing file whose permission bits allow nobody to write: the read-only mark of a
+// survey, which holds even for a user who could write anyway.
+bool isReadOnlyFile(const QString &path);
 bool serialInSurveyTable(const SurveyTable &table, qint32 serial);
 
 bool isValidSerial(qint32 serial);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/ and runs each for SECONDS (default 60),
+# starting from the sample surveys.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+command -v clang++ >/dev/null || { echo "clang++ is needed for fuzzing"; exit 1; }
+seconds=${1:-60}
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNOCTAVOX_FUZZ=ON -DNOCTAVOX_TESTS=OFF -DNOCTAVOX_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target fuzz_survey_file
+corpus=build-fuzz/corpus/survey
+mkdir -p "$corpus"
+cp samples/*.pdb "$corpus/"
+build-fuzz/bin/fuzz_survey_file -max_total_time="$seconds" -max_len=20000 "$corpus"
