@@ -374,7 +374,11 @@ int readSurveyFile(AppContext &ctx, const QString &path)
         // Records are kept whatever their content; from now on the user is not stopped by it.
         ctx.settings.ignoreFileErrs = true;
     }
-    table.surveyCount = count;
     ctx.setStatusText(QString());
+    // Only blank lines after the header are no survey either: a file that opened as an empty
+    // survey would, once saved, no longer open at all.
+    if (count == 0)
+        return SurveyFileNoRecords;
+    table.surveyCount = count;
     return SurveyFileOk;
 }

@@ -188,6 +188,8 @@ TEST(SurveyFileReader, ResultCodes)
         {"header only", header, SurveyFileNoRecords, 1},
         {"header and columns", header + "\"Serial\",\"GridRef\",\r\n", SurveyFileNoRecords, 2},
         {"blank column line", header + "\r\n\"Serial\",\r\n", SurveyFileNoRecords, 3},
+        {"blank lines only", header + "\"Serial\",\r\n\r\n\r\n", SurveyFileNoRecords, 4},
+        {"header without version only", "\"Survey\"\r\n", SurveyFileNoRecords, 1},
     };
     for (const auto &c : cases) {
         TestContext tc;
