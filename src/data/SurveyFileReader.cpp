@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -124,42 +123,68 @@ bool startsField(Bytes line, size_t i)
     return c == '"' || c == ',' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9');
 }
 
-// Splits a line at its commas. A field that opens with a double quote runs to the quote
-// that is followed by a comma and the start of another field, or by the line end, so commas
-// inside quoted texts stay in their field; a quoted field that never closes is split at
-// its next comma.
-void splitFields(Bytes line, std::vector<Bytes> &tokens)
+// Takes the fields of a line one after another, splitting at its commas. A field that opens
+// with a double quote runs to the quote that is followed by a comma and the start of another
+// field, or by the line end, so commas inside quoted texts stay in their field; a quoted
+// field that never closes ends at its next comma. One pass, no list of fields: a survey
+// line has over two hundred.
+class FieldCursor
 {
-    // Fields are short: plain loops beat a library search call per field.
-    tokens.clear();
-    const char *p = line.data();
-    const size_t n = line.size();
-    size_t start = 0;
-    for (;;) {
+public:
+    explicit FieldCursor(Bytes line) : m_line(line) {}
+
+    bool atEnd() const { return m_done; }
+
+    // The next field as it stands in the line; past the last one, the empty field.
+    Bytes next()
+    {
+        Bytes field;
+        take(field);
+        return field;
+    }
+
+    // The next field, or false when the line has no more.
+    bool take(Bytes &field)
+    {
+        if (m_done) {
+            field = Bytes();
+            return false;
+        }
+        const char *p = m_line.data();
+        const size_t n = m_line.size();
+        const size_t start = m_pos;
         size_t comma = n + 1; // not found yet
-        const size_t first = skipBlanks(line, start);
+        const size_t first = skipBlanks(m_line, start);
         if (first < n && p[first] == '"') {
             for (size_t q = first + 1; q < n; ++q) {
                 if (p[q] != '"')
                     continue;
-                const size_t after = skipBlanks(line, q + 1);
-                if (after == n || (p[after] == ',' && startsField(line, after + 1))) {
+                const size_t after = skipBlanks(m_line, q + 1);
+                if (after == n || (p[after] == ',' && startsField(m_line, after + 1))) {
                     comma = after;
                     break;
                 }
             }
         }
         if (comma > n) {
+            // Fields are short: a plain loop beats a library search call per field.
             comma = start;
             while (comma < n && p[comma] != ',')
                 ++comma;
         }
-        tokens.push_back(Bytes(p + start, comma - start));
+        field = Bytes(p + start, comma - start);
         if (comma >= n)
-            return;
-        start = comma + 1;
+            m_done = true;
+        else
+            m_pos = comma + 1;
+        return true;
     }
-}
+
+private:
+    Bytes m_line;
+    size_t m_pos = 0;
+    bool m_done = false;
+};
 
 bool isQuoted(Bytes token)
 {
@@ -204,10 +229,9 @@ qint64 number(Bytes b)
 
 QStringList headerItems(Bytes line)
 {
-    std::vector<Bytes> tokens;
-    splitFields(line, tokens);
     QStringList items;
-    for (Bytes t : tokens)
+    FieldCursor fields(line);
+    for (Bytes t; fields.take(t);)
         items.append(text(fieldText(t)));
     return items;
 }
@@ -218,76 +242,67 @@ public:
     RecordParser(AppContext &ctx, bool csvLayout)
         : m_ctx(ctx), m_csvLayout(csvLayout)
     {
-        m_tokens.reserve(4 * LoggerRecord::NumHistories + 16);
     }
 
     // previous: the record read just before, whose texts are likely to repeat.
     void parse(Bytes line, LoggerRecord &rec, const LoggerRecord &previous)
     {
-        splitFields(line, m_tokens);
-        // An unquoted fourth field followed by two more is a position written as three bare
-        // numbers: they are joined with points into one field.
-        if (m_tokens.size() > 3 && !m_tokens[3].empty() && !isQuoted(m_tokens[3])) {
-            m_joined.assign(m_tokens[3]);
-            const size_t last = std::min<size_t>(5, m_tokens.size() - 1);
-            for (size_t k = 4; k <= last; ++k) {
+        FieldCursor fields(line);
+        const Bytes serial = fields.next();
+        Bytes gridRef = fields.next();
+        Bytes comment1 = fields.next();
+        Bytes comment2 = fields.next();
+        // An unquoted fourth field is a position written as bare numbers: it is joined with
+        // the two fields after it, with points between them.
+        if (!comment2.empty() && !isQuoted(comment2)) {
+            m_joined.assign(comment2);
+            for (int k = 0; k < 2 && !fields.atEnd(); ++k) {
                 m_joined += '.';
-                m_joined += m_tokens[k];
+                m_joined += fields.next();
             }
-            m_tokens[3] = m_joined;
-            m_tokens.erase(m_tokens.begin() + 4, m_tokens.begin() + long(last) + 1);
+            comment2 = m_joined;
         }
-        for (size_t k = 1; k <= 2 && k < m_tokens.size(); ++k) {
-            Bytes &t = m_tokens[k];
-            if (t.size() >= 2 && t.substr(0, 2) == "\"\"" && t.substr(t.size() - 2) == "\"\"")
-                t = t.substr(1, t.size() - 2);
+        for (Bytes *t : {&gridRef, &comment1}) {
+            if (t->size() >= 2 && t->substr(0, 2) == "\"\"" && t->substr(t->size() - 2) == "\"\"")
+                *t = t->substr(1, t->size() - 2);
         }
 
-        const int fixedFields = m_csvLayout ? 7 : 6;
-        const int highest = int(m_tokens.size()) - 1;
-        const int readings = std::clamp((highest - (fixedFields - 1)) / 4, 0, int(LoggerRecord::NumHistories));
-
-        m_next = 0;
-        rec.serial = qint32(number(field(8)));
-        rec.gridRef = text(field(13));
-        rec.comment1 = text(field());
-        rec.comment2 = text(field());
-        m_dates.assign(rec.deployed, field(10), previous.deployed);
-        m_times.assign(rec.received, field(10), previous.received);
+        rec.serial = qint32(number(fieldText(serial, 8)));
+        rec.gridRef = text(fieldText(gridRef, 13));
+        rec.comment1 = text(fieldText(comment1));
+        rec.comment2 = text(fieldText(comment2));
+        m_dates.assign(rec.deployed, fieldText(fields.next(), 10), previous.deployed);
+        m_times.assign(rec.received, fieldText(fields.next(), 10), previous.received);
         if (m_csvLayout)
-            rec.userComments = text(field(LoggerRecord::MaxUserComments));
-        for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
-            Reading &r = rec.readings[k];
-            if (k > readings) {
-                r = Reading();
-                continue;
+            rec.userComments = text(fieldText(fields.next(), LoggerRecord::MaxUserComments));
+
+        // A reading is taken when all four of its fields are on the line; the first
+        // incomplete one ends the history.
+        int k = 1;
+        for (; k <= LoggerRecord::NumHistories; ++k) {
+            const FieldCursor before = fields;
+            Bytes date, status, level, spread;
+            if (!fields.take(date) || !fields.take(status) || !fields.take(level) || !fields.take(spread)) {
+                fields = before;
+                break;
             }
-            const Reading &before = previous.readings[k];
-            m_dates.assign(r.date, field(10), before.date);
-            // A status with no comma after it is read as empty.
-            const bool last = m_next == m_tokens.size() - 1;
-            const Bytes status = last ? Bytes() : field();
-            if (last)
-                ++m_next;
+            Reading &r = rec.readings[k];
+            const Reading &likely = previous.readings[k];
+            m_dates.assign(r.date, fieldText(date, 10), likely.date);
             if (m_ctx.table.receiverFileMode)
-                r.status = statusText(status);
+                r.status = statusText(fieldText(status));
             else
-                m_statuses.assign(r.status, status, before.status);
-            r.level = qint16(number(field(2)));
-            r.spread = qint16(number(field(2)));
+                m_statuses.assign(r.status, fieldText(status), likely.status);
+            r.level = qint16(number(fieldText(level, 2)));
+            r.spread = qint16(number(fieldText(spread, 2)));
         }
+        for (; k <= LoggerRecord::NumHistories; ++k)
+            rec.readings[k] = Reading();
         if (!m_csvLayout)
-            rec.userComments = text(field(LoggerRecord::MaxUserComments));
+            rec.userComments = text(fieldText(fields.next(), LoggerRecord::MaxUserComments));
     }
 
 private:
-    Bytes field(int maxLength = -1)
-    {
-        if (m_next >= m_tokens.size())
-            return Bytes();
-        return fieldText(m_tokens[m_next++], maxLength);
-    }
-
     // Receiver files carry bare letters; readings hold the language text of the letter.
     QString statusText(Bytes status)
     {
@@ -300,9 +315,7 @@ private:
 
     AppContext &m_ctx;
     bool m_csvLayout;
-    std::vector<Bytes> m_tokens;
     std::string m_joined;
-    size_t m_next = 0;
     TextReuse m_dates;
     TextReuse m_times;
     TextReuse m_statuses;
