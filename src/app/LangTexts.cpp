@@ -28,14 +28,17 @@ QString findLanguageFile(const QString &folder)
 // Returns false when no language file can be read.
 bool LangTexts::refresh()
 {
-    if (m_path.isEmpty() || !QFileInfo::exists(m_path))
+    QFileInfo info(m_path);
+    if (m_path.isEmpty() || !info.exists()) {
         m_path = findLanguageFile(m_folder);
+        info = QFileInfo(m_path);
+    }
     if (m_path.isEmpty()) {
         m_texts.clear();
         m_size = -1;
         return false;
     }
-    const QFileInfo info(m_path);
+    // One look at the file per lookup: it is read again only when it has changed.
     if (info.size() == m_size && info.lastModified() == m_modified)
         return true;
 
