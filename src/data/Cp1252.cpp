@@ -19,11 +19,6 @@ char encodeChar(char16_t u)
 
 namespace Cp1252 {
 
-QString decode(const QByteArray &bytes)
-{
-    return decode(std::string_view(bytes.constData(), size_t(bytes.size())));
-}
-
 QString decode(std::string_view bytes)
 {
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
@@ -44,13 +39,6 @@ void appendEncoded(QByteArray &out, QStringView text)
     char *dst = out.data() + start;
     for (const QChar c : text)
         *dst++ = encodeChar(c.unicode());
-}
-
-QByteArray encode(QStringView text)
-{
-    QByteArray out;
-    appendEncoded(out, text);
-    return out;
 }
 
 } // namespace Cp1252

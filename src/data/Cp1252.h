@@ -25,10 +25,8 @@ inline char16_t decodeByte(unsigned char b)
     return (b >= 0x80 && b < 0xA0) ? highBytes[b - 0x80] : char16_t(b);
 }
 
-QString decode(const QByteArray &bytes);
 QString decode(std::string_view bytes);
 // Appends the encoded text to out; a character the code page lacks becomes "?".
 void appendEncoded(QByteArray &out, QStringView text);
-QByteArray encode(QStringView text);
 
 } // namespace Cp1252

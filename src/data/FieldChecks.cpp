@@ -41,20 +41,6 @@ double leadingNumber(QStringView text)
 
 qint64 leadingInteger(QStringView text)
 {
-    // Survey files hold plain digits; those need no floating point.
-    if (!text.isEmpty() && text.size() <= 9) {
-        qint64 value = 0;
-        bool plain = true;
-        for (const QChar c : text) {
-            if (c < u'0' || c > u'9') {
-                plain = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (plain)
-            return value;
-    }
     return qint64(std::nearbyint(leadingNumber(text)));
 }
 

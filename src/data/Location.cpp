@@ -1,6 +1,7 @@
 #include "data/Location.h"
 
 #include "app/AppContext.h"
+#include "app/ShellUtils.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ QString storedGridRef(const QString &shown)
 QString shownGridRef(const QString &stored)
 {
     // Characters 4 to 7 and the last four; the two letters and blanks are not shown.
-    const QString digits = stored.mid(3, 4) + stored.right(4);
-    return digits.size() >= 8 ? digits : QString(8 - digits.size(), u'_') + digits;
+    return padWithUnderscores(stored.mid(3, 4) + stored.right(4));
 }
 
 const LocationSystem &locationSystem(int code)
