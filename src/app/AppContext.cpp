@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include "app/Dialogs.h"
+#include "survey/RecordEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,8 @@ AppContext::AppContext(const QString &programFolder_, Dialogs &dialogs_, QSettin
     , lang(programFolder_)
     , store(settings_)
 {
+    static NullRecordEditor noEditor;
+    editor = &noEditor;
     lang.setFailureReporter([this](const QString &text) { showMessage(text); });
 }
 
@@ -21,6 +24,8 @@ int AppContext::showMessage(const QString &prompt, int buttons, const QString &t
 {
     Q_UNUSED(helpFile);
     Q_UNUSED(context);
+    if (editor->isEditorVisible())
+        editor->hideEditor();
     if (hideEditor)
         hideEditor();
     // A plain OK box never has a title.

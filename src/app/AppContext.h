@@ -11,6 +11,9 @@
 
 class Dialogs;
 class QSettings;
+class RecordEditor;
+class SurveyDocument;
+class Workspace;
 
 // What the program keeps program-wide: settings, language texts, the survey table and the
 // hooks through which logic reaches the windows. The program makes one; every test and tool
@@ -34,12 +37,23 @@ public:
     SurveyTable table;
     VariStack unmatchedStack;
 
+    // The survey window the editor and the commands act on; none when no survey is current.
+    // A survey clears it when it goes, so it never names a closed window.
+    SurveyDocument *currentSurvey = nullptr;
+    // Records cut or copied, for pasting into any survey window (not the system clipboard).
+    std::vector<LoggerRecord> copyBuffer;
+    // The record editor; an editor that shows nothing until the program sets its own.
+    RecordEditor *editor;
+    // The windows, for the commands that open and close them; set by the main window.
+    Workspace *workspace = nullptr;
+
     // Hooks filled by the windows; each does nothing until it is set.
     std::function<void(const QString &)> statusTextSink;                // first status-bar panel
     std::function<void()> hideEditor;                                   // before any message box
     std::function<void(const QString &caption, const QString &text)> showDocument; // log windows
     std::function<void(bool)> busy;                                     // hourglass pointer
 
+    static QString programTitle() { return QStringLiteral("Noctavox"); }
     QString langText(int n) { return lang.text(n); }
     // The one message-box procedure: hides the record editor, then asks through dialogs.
     int showMessage(const QString &prompt, int buttons = 0, const QString &title = QString(),

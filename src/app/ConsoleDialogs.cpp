@@ -36,3 +36,8 @@ QString ConsoleDialogs::saveFileName(const QString &, const QString &, const QSt
 {
     return QString();
 }
+
+QString ConsoleDialogs::newLoggerSerial(const QString &)
+{
+    return QString();
+}

@@ -16,6 +16,7 @@ public:
     std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
+    QString newLoggerSerial(const QString &prompt) override;
 
 private:
     QTextStream *m_messages;

@@ -38,4 +38,6 @@ public:
                                  const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &proposedPath,
                                  const QString &filter) = 0;
+    // The new-logger dialog: the serial typed, or an empty string when the user cancels.
+    virtual QString newLoggerSerial(const QString &prompt) = 0;
 };

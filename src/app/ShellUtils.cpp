@@ -32,3 +32,7 @@ QString expandLineBreaks(const QString &text)
     out.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
     return out;
 }
+
+#include "app/Workspace.h"
+
+Workspace::~Workspace() = default;

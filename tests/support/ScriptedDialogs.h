@@ -24,6 +24,7 @@ public:
     QStringList inputPrompts;
     QStringList files;           // answers for file choosers; cancel when empty
     QStringList fileCaptions;
+    QStringList proposedPaths;   // what the save choosers proposed
 
     int message(const QString &prompt, int buttons, const QString &title) override
     {
@@ -40,9 +41,17 @@ public:
         fileCaptions.append(caption);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
-    QString saveFileName(const QString &caption, const QString &, const QString &) override
+    QString saveFileName(const QString &caption, const QString &proposed, const QString &) override
     {
         fileCaptions.append(caption);
+        proposedPaths.append(proposed);
         return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    // The new-logger dialog answers from the input queue; cancel gives an empty serial.
+    QString newLoggerSerial(const QString &prompt) override
+    {
+        inputPrompts.append(prompt);
+        const std::optional<QString> answer = inputs.isEmpty() ? std::nullopt : inputs.takeFirst();
+        return answer.value_or(QString());
     }
 };

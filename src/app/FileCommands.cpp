@@ -1,0 +1,321 @@
+#include "app/FileCommands.h"
+
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "app/ShellUtils.h"
+#include "app/Workspace.h"
+#include "data/SurveyFile.h"
+#include "data/SurveyLoader.h"
+#include "data/SurveyTable.h"
+#include "survey/SurveyCommands.h"
+#include "survey/SurveyDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+QString withTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder;
+    return folder + u'/';
+}
+
+QString surveyFilter(AppContext &ctx) { return ctx.langText(310); }
+QString documentFilter(AppContext &ctx) { return ctx.langText(311); }
+
+// A survey that can be written: there is a current one and it holds loggers.
+SurveyDocument *surveyToWrite(AppContext &ctx, int emptyText)
+{
+    SurveyDocument *survey = requireCurrentSurvey(ctx);
+    if (survey && survey->recordCount() <= 0) {
+        ctx.showMessage(ctx.langText(emptyText));
+        return nullptr;
+    }
+    return survey;
+}
+
+void saveActiveDocument(AppContext &ctx, int title)
+{
+    const QString caption = ctx.workspace->activeDocumentCaption();
+    if (confirmOverwrite(ctx, caption))
+        saveDocumentAs(ctx, caption, ctx.langText(title));
+}
+
+} // namespace
+
+QString autoExportFolder(const AppContext &ctx)
+{
+    return QDir(ctx.dataFolder).filePath(QStringLiteral("Ambulator/AutoExport"));
+}
+
+SurveyDocument *openSurvey(AppContext &ctx, const QString &path)
+{
+    const std::optional<OpenedSurvey> opened = openSurveyFile(ctx, path);
+    if (!opened)
+        return nullptr;
+    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
+    survey->askForSave = false;
+    survey->neverBeenSaved = false;
+    survey->numHistories = LoggerRecord::NumHistories;
+    // The caption is where Save writes: a path given relative to the working folder is
+    // made whole while that folder still means what the user meant.
+    survey->setCaption(QFileInfo(opened->caption).absoluteFilePath());
+    survey->dmaName = opened->dmaName;
+    survey->copyFromDMAModule();
+    ctx.workspace->showSurveyWindow(survey);
+    return survey;
+}
+
+bool openDocument(AppContext &ctx, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ctx.showMessage(ctx.langText(336) + path);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    // Text the program wrote is UTF-8; anything else is taken as Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QStringDecoder("windows-1252").decode(bytes);
+    if (ctx.showDocument)
+        ctx.showDocument(path, text);
+    return true;
+}
+
+void newSurvey(AppContext &ctx)
+{
+    ++ctx.settings.newSurveyCount;
+    const QString name = ctx.langText(126) + QStringLiteral("%1").arg(ctx.settings.newSurveyCount, 4, 10, QLatin1Char('0'));
+    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
+    survey->askForSave = false;
+    survey->neverBeenSaved = true;
+    survey->numHistories = LoggerRecord::NumHistories;
+    survey->setCaption(name + QLatin1String(".PDB"));
+    survey->dmaName = name;
+    ctx.workspace->showSurveyWindow(survey);
+    survey->makeCurrentSurvey();
+}
+
+void newWindowCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    SurveyDocument *source = requireCurrentSurvey(ctx);
+    if (!source)
+        return;
+    if (source->recordCount() <= 0) {
+        ctx.showMessage(ctx.langText(150));
+        return;
+    }
+    const QString name = source->dmaName;
+    source->copyToDMAModule();
+    SurveyTable &table = ctx.table;
+    for (int i = 1; i <= table.surveyCount; ++i) {
+        LoggerRecord fresh;
+        fresh.serial = table.slot[size_t(i)].serial;
+        fresh.gridRef = QStringLiteral("__ ____ ____");
+        fresh.userComments = QStringLiteral("comment");
+        table.slot[size_t(i)] = std::move(fresh);
+    }
+    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
+    survey->askForSave = true;
+    survey->neverBeenSaved = true;
+    survey->numHistories = LoggerRecord::NumHistories;
+    survey->setCaption(name);
+    survey->dmaName = fileTitle(name);
+    survey->copyFromDMAModule();
+    ctx.workspace->showSurveyWindow(survey);
+}
+
+void openCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    const QString folder = ctx.settings.forceNewPath ? ctx.settings.forcePath : QString();
+    const QString chosen = ctx.dialogs.openFileName(ctx.langText(318), folder, surveyFilter(ctx));
+    if (chosen.isEmpty())
+        return;
+    const QString ending = chosen.right(4).toLower();
+    if (ending == QLatin1String(".csv") || ending == QLatin1String(".pdb"))
+        openSurvey(ctx, chosen);
+    else
+        openDocument(ctx, chosen);
+}
+
+bool saveSurvey(AppContext &ctx, const QString &path, const QString &extension)
+{
+    SurveyDocument *survey = ctx.currentSurvey;
+    if (!survey)
+        return false;
+    ctx.setBusy(true);
+    survey->copyToDMAModule();
+    const QString written = path + extension;
+    const int result = writeSurveyFile(ctx, written, false, extension == QLatin1String(".csv"));
+    ctx.setBusy(false);
+    if (result != SurveyFileOk) {
+        ctx.showMessage(surveyFileErrorText(ctx, result, true));
+        return false;
+    }
+
+    // Other programs pick up every saved survey from the AutoExport folder.
+    const QString folder = autoExportFolder(ctx);
+    const QString copy = QDir(folder).filePath(fileTitle(written));
+    const bool copied = QDir().mkpath(folder)
+                        && (!QFile::exists(copy) || QFile::remove(copy))
+                        && QFile::copy(written, copy);
+    if (!copied)
+        ctx.showMessage(ctx.langText(665) + QLatin1String("\n\n") + copy, Dialogs::Exclamation,
+                        AppContext::programTitle());
+
+    if (extension.isEmpty()) {
+        survey->askForSave = false;
+        survey->neverBeenSaved = false;
+        survey->setCaption(path);
+        survey->dmaName = fileTitle(path);
+    }
+    return true;
+}
+
+void saveCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    if (ctx.workspace->activeIsDocument()) {
+        saveActiveDocument(ctx, 319);
+        return;
+    }
+    saveSurveyCommand(ctx);
+}
+
+void saveSurveyCommand(AppContext &ctx)
+{
+    SurveyDocument *survey = surveyToWrite(ctx, 330);
+    if (!survey)
+        return;
+    QString target;
+    if (survey->neverBeenSaved) {
+        const QString folder = ctx.settings.forceNewPath ? withTrailingSeparator(ctx.settings.forcePath)
+                                                         : ctx.settings.defaultPath;
+        target = ctx.dialogs.saveFileName(ctx.langText(319), folder + survey->dmaName, surveyFilter(ctx));
+        if (target.isEmpty())
+            return;
+        rememberDefaultPath(ctx, target);
+        // A new survey must not silently replace another survey's file.
+        if (!confirmOverwrite(ctx, target))
+            return;
+    } else {
+        target = survey->caption();
+    }
+    if (saveSurvey(ctx, target, QString()))
+        addToRecentFiles(ctx, target);
+}
+
+void saveAsCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    if (ctx.workspace->activeIsDocument()) {
+        saveActiveDocument(ctx, 329);
+        return;
+    }
+    SurveyDocument *survey = surveyToWrite(ctx, 330);
+    if (!survey)
+        return;
+    QString folder;
+    if (survey->neverBeenSaved && ctx.settings.forceNewPath)
+        folder = withTrailingSeparator(ctx.settings.forcePath);
+    else if (survey->askForSave)
+        folder = ctx.settings.defaultPath;
+    const QString name = survey->askForSave ? survey->dmaName : survey->caption();
+    const QString chosen = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFilter(ctx));
+    if (chosen.isEmpty())
+        return;
+    rememberDefaultPath(ctx, chosen);
+    if (confirmOverwrite(ctx, chosen) && saveSurvey(ctx, chosen, QString()))
+        addToRecentFiles(ctx, chosen);
+}
+
+void exportCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    SurveyDocument *survey = surveyToWrite(ctx, 331);
+    if (!survey)
+        return;
+    const QString name = survey->askForSave ? survey->dmaName : survey->caption();
+    const QString chosen = ctx.dialogs.saveFileName(ctx.langText(332), name, QStringLiteral("*.csv"));
+    if (chosen.isEmpty())
+        return;
+    if (saveSurvey(ctx, chosen, QStringLiteral(".csv")))
+        addToRecentFiles(ctx, chosen);
+}
+
+void closeCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    if (ctx.workspace->activeIsDocument()) {
+        saveActiveDocument(ctx, 319);
+        return;
+    }
+    if (SurveyDocument *survey = requireCurrentSurvey(ctx))
+        ctx.workspace->closeSurveyWindow(survey);
+}
+
+void openRecentFile(AppContext &ctx, int entry)
+{
+    if (entry < 0 || entry >= ctx.settings.recentFiles.size())
+        return;
+    const QString path = ctx.settings.recentFiles[entry];
+    if (path.isEmpty())
+        return;
+    openSurvey(ctx, path);
+    rememberDefaultPath(ctx, path);
+}
+
+bool confirmOverwrite(AppContext &ctx, const QString &path)
+{
+    if (!fileExists(path))
+        return true;
+    const int answer = ctx.showMessage(ctx.langText(337) + path + u'?',
+                                       Dialogs::YesNo + Dialogs::Critical + Dialogs::DefaultButton2,
+                                       AppContext::programTitle());
+    return answer == Dialogs::Yes;
+}
+
+void saveDocumentAs(AppContext &ctx, const QString &path, const QString &title)
+{
+    const QString chosen = ctx.dialogs.saveFileName(title, path, documentFilter(ctx));
+    if (chosen.isEmpty())
+        return;
+    QSaveFile file(chosen);
+    const QByteArray bytes = ctx.workspace->activeDocumentText().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ctx.showMessage(ctx.langText(335) + chosen);
+        return;
+    }
+    ctx.workspace->setActiveDocumentCaption(chosen);
+}
+
+void addToRecentFiles(QStringList &recentFiles, const QString &path)
+{
+    while (recentFiles.size() < 4)
+        recentFiles.append(QString());
+    if (recentFiles.contains(path))
+        return;
+    for (QString &entry : recentFiles) {
+        if (entry.isEmpty()) {
+            entry = path;
+            return;
+        }
+    }
+    recentFiles.removeLast();
+    recentFiles.prepend(path);
+}
+
+void addToRecentFiles(AppContext &ctx, const QString &path)
+{
+    addToRecentFiles(ctx.settings.recentFiles, path);
+    ctx.workspace->recentFilesChanged();
+}

@@ -1,0 +1,110 @@
+#include "app/HubSearch.h"
+
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "app/FileCommands.h"
+#include "app/ShellUtils.h"
+#include "data/FieldChecks.h"
+#include "survey/RecordEditor.h"
+#include "survey/SurveyDocument.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The serial of a logger line: its first field when that is a plain whole number.
+std::optional<qint64> lineSerial(const QByteArray &line)
+{
+    const qsizetype comma = line.indexOf(',');
+    const QByteArray field = (comma < 0 ? line : line.left(comma)).trimmed();
+    if (field.isEmpty() || field.size() > 10)
+        return std::nullopt;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    return field.toLongLong();
+}
+
+} // namespace
+
+QString findHubFolder(const QString &root)
+{
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : folders) {
+        const QString path = QDir(root).filePath(name);
+        if (name.toLower() == QLatin1String("noctahub"))
+            return path;
+        const QString inside = findHubFolder(path);
+        if (!inside.isEmpty())
+            return inside;
+    }
+    return QString();
+}
+
+QString findHubFile(const QString &hubFolder, qint32 serial)
+{
+    const QDir hub(hubFolder);
+    for (const QString &name : hub.entryList(QDir::Files, QDir::Name)) {
+        if (!name.toLower().endsWith(QLatin1String(".pdb")))
+            continue;
+        QFile file(hub.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const std::optional<qint64> found = lineSerial(file.readLine());
+            if (found && *found == serial)
+                return file.fileName();
+        }
+    }
+    return QString();
+}
+
+bool showLoggerFromHub(AppContext &ctx, const QString &serial)
+{
+    const QString hub = findHubFolder(ctx.dataFolder);
+    if (hub.isEmpty()) {
+        ctx.showMessage(QStringLiteral("Unable to find Noctahub directory"));
+        return false;
+    }
+    const qint64 number = leadingInteger(QStringView(serial).trimmed());
+    const QString file = (number > 0 && number <= 2147483647) ? findHubFile(hub, qint32(number)) : QString();
+    if (file.isEmpty()) {
+        ctx.showMessage(QStringLiteral("Unable to find file with serial number ") + serial);
+        return false;
+    }
+    if (!ctx.currentSurvey || ctx.currentSurvey->dmaName.toLower() != fileTitle(file).toLower())
+        openSurvey(ctx, file);
+    if (!ctx.currentSurvey)
+        return false;
+    ctx.currentSurvey->find(serial);
+    ctx.editor->showEditor();
+    return true;
+}
+
+qint64 currentLocalSeconds()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toSecsSinceEpoch() + now.offsetFromUtc();
+}
+
+void viewLoggerCommand(AppContext &ctx, qint64 nowLocalSeconds)
+{
+    QString serial;
+    const QStringList parts = ctx.store.readString(QStringLiteral("SerialNumberToView"), QString()).split(u':');
+    if (parts.size() == 2) {
+        bool ok = false;
+        const qint64 written = parts[0].trimmed().toLongLong(&ok);
+        if (ok && nowLocalSeconds - written < 12)
+            serial = parts[1];
+    }
+    if (serial.isEmpty()) {
+        serial = ctx.dialogs.inputBox(QStringLiteral("Enter Serial Number"), QStringLiteral("Serial Number"), QString())
+                     .value_or(QString());
+        if (serial.isEmpty())
+            return;
+    }
+    showLoggerFromHub(ctx, serial);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/Workspace.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class AppContext;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QUrl;
+class SurveyWindow;
+
+// The program's one top-level window: the survey, document and map windows inside it, the
+// menus, toolbar and status bar. Commands are forwarded to the subsystems that own them.
+class MainWindow : public QMainWindow, public Workspace
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Enables or disables the user's input while a long operation runs.
+    void interact(bool enabled);
+    void clearMRU();
+    // The toolbar's buttons by their keys; a key not on the toolbar does nothing.
+    void toolbarButtonClick(const QString &key);
+    // The View column commands on the current survey.
+    void sizeSurveyColumns(int option, bool show);
+    void helpContents();
+    void showAbout();
+    // Help opens the manual through this; tests replace it.
+    std::function<bool(const QUrl &)> openUrl;
+
+    QAction *action(const QString &name) const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QString statusText() const;
+    SurveyWindow *surveyWindowOf(const SurveyDocument *survey) const;
+    // Shows a text in a new document window.
+    void showDocument(const QString &caption, const QString &text);
+
+    // Workspace
+    SurveyDocument *createSurveyWindow() override;
+    void showSurveyWindow(SurveyDocument *survey) override;
+    void closeSurveyWindow(SurveyDocument *survey) override;
+    bool activeIsDocument() const override;
+    QString activeDocumentCaption() const override;
+    QString activeDocumentText() const override;
+    void setActiveDocumentCaption(const QString &caption) override;
+    void recentFilesChanged() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QAction *addItem(QMenu *menu, int text, const QString &name, std::function<void()> run);
+    QAction *addPlaceholder(QMenu *menu, int text, const QString &name);
+    void restorePlacement();
+    void tileWindows(bool horizontal);
+    void arrangeIcons();
+    void fillWindowMenu();
+    void subWindowActivated(QMdiSubWindow *window);
+    QMdiSubWindow *addChild(QWidget *widget);
+
+    AppContext &m_ctx;
+    QMdiArea *m_mdi;
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_statusPanel;
+    QMenu *m_windowMenu = nullptr;
+    QList<QMenu *> m_interactMenus;
+    QList<QAction *> m_recentActions;
+    QAction *m_windowListSeparator = nullptr;
+};

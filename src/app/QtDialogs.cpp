@@ -1,0 +1,87 @@
+#include "app/QtDialogs.h"
+
+#include "survey/AddLoggerDialog.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+struct ButtonSet
+{
+    QList<QPair<QMessageBox::StandardButton, int>> buttons; // Qt button, answer code
+};
+
+ButtonSet buttonSet(int kind)
+{
+    using B = QMessageBox;
+    switch (kind) {
+    case Dialogs::OkCancel: return {{{B::Ok, Dialogs::Ok}, {B::Cancel, Dialogs::Cancel}}};
+    case Dialogs::AbortRetryIgnore: return {{{B::Abort, Dialogs::Abort}, {B::Retry, Dialogs::Retry}, {B::Ignore, Dialogs::Ignore}}};
+    case Dialogs::YesNoCancel: return {{{B::Yes, Dialogs::Yes}, {B::No, Dialogs::No}, {B::Cancel, Dialogs::Cancel}}};
+    case Dialogs::YesNo: return {{{B::Yes, Dialogs::Yes}, {B::No, Dialogs::No}}};
+    case Dialogs::RetryCancel: return {{{B::Retry, Dialogs::Retry}, {B::Cancel, Dialogs::Cancel}}};
+    default: return {{{B::Ok, Dialogs::Ok}}};
+    }
+}
+
+} // namespace
+
+int QtDialogs::message(const QString &prompt, int buttons, const QString &title)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Noctavox") : title);
+    box.setText(prompt);
+    switch (buttons & 0x70) {
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const ButtonSet set = buttonSet(buttons & 0x7);
+    for (const auto &b : set.buttons)
+        box.addButton(b.first);
+    const int defaultIndex = (buttons & DefaultButton3) ? 2 : (buttons & DefaultButton2) ? 1 : 0;
+    if (defaultIndex < set.buttons.size())
+        box.setDefaultButton(set.buttons[defaultIndex].first);
+    // Escape answers Cancel where there is one, otherwise the last button (No, OK).
+    box.setEscapeButton(set.buttons.last().first);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto &b : set.buttons) {
+        if (b.first == clicked)
+            return b.second;
+    }
+    return set.buttons.last().second;
+}
+
+std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::openFileName(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
+}
+
+QString QtDialogs::saveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
+{
+    // The commands ask their own overwrite question where one is due.
+    return QFileDialog::getSaveFileName(m_parent, caption, proposedPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtDialogs::newLoggerSerial(const QString &prompt)
+{
+    AddLoggerDialog dialog(prompt, m_parent);
+    dialog.exec();
+    return dialog.serial();
+}

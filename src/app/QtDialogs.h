@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+class QWidget;
+
+// The program's answers to the dialogs interface: Qt's message, input and file dialogs.
+class QtDialogs : public Dialogs
+{
+public:
+    void setParentWindow(QWidget *parent) { m_parent = parent; }
+
+    int message(const QString &prompt, int buttons, const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
+    QString newLoggerSerial(const QString &prompt) override;
+
+private:
+    QWidget *m_parent = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "app/StartUp.h"
+
+#include "app/AppContext.h"
+#include "app/FileCommands.h"
+#include "app/HubSearch.h"
+#include "survey/RecordEditor.h"
+
+#include <QDir>
+
+void processCommandLine(AppContext &ctx, const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.left(3) == QLatin1String("/s=")) {
+            if (showLoggerFromHub(ctx, argument.mid(3).right(8)))
+                ctx.editor->toggleGraph();
+        } else {
+            openSurvey(ctx, argument);
+        }
+    }
+}
+
+void prepareDataFolders(AppContext &ctx)
+{
+    const QDir data(ctx.dataFolder);
+    for (const char *folder : {"ambulator/from", "ambulator/to", "Ambulator/AutoExport", "Ambulator/AutoImport"})
+        data.mkpath(QString::fromLatin1(folder));
+}

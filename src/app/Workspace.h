@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class SurveyDocument;
+
+// The windows of the program as the commands see them. The main window implements it; the
+// commands themselves need no widget.
+class Workspace
+{
+public:
+    virtual ~Workspace();
+
+    // A new, empty survey window, loaded but not yet shown.
+    virtual SurveyDocument *createSurveyWindow() = 0;
+    // Shows a survey window and gives it the focus.
+    virtual void showSurveyWindow(SurveyDocument *survey) = 0;
+    // Unloads a survey window; its own close question may keep it open.
+    virtual void closeSurveyWindow(SurveyDocument *survey) = 0;
+
+    // The active window, when it is a text document window.
+    virtual bool activeIsDocument() const = 0;
+    virtual QString activeDocumentCaption() const = 0;
+    virtual QString activeDocumentText() const = 0;
+    virtual void setActiveDocumentCaption(const QString &caption) = 0;
+
+    // The recent-files list in the settings has changed.
+    virtual void recentFilesChanged() = 0;
+};

@@ -1,0 +1,41 @@
+// Noctavox: start-up in its fixed order, then the main window's events.
+#include "app/AppContext.h"
+#include "app/MainWindow.h"
+#include "app/QtDialogs.h"
+#include "app/SettingsStore.h"
+#include "app/SplashWindow.h"
+#include "app/StartUp.h"
+#include "data/SurveyTable.h"
+
+#include <QApplication>
+#include <QSettings>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Noctavox"));
+    QApplication::setOrganizationName(QStringLiteral("Noctavox"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(NOCTAVOX_VERSION_MAJOR)
+                                            .arg(NOCTAVOX_VERSION_MINOR)
+                                            .arg(NOCTAVOX_VERSION_PATCH));
+
+    QtDialogs dialogs;
+    QSettings settings;
+    AppContext ctx(QApplication::applicationDirPath(), dialogs, settings);
+
+    initSurveyModule(ctx);
+    loadSettings(ctx);
+    {
+        SplashWindow splash(ctx.settings.productDescription,
+                            ctx.store.readString(QStringLiteral("Distributor"), QStringLiteral("Varnel")), 3750);
+        splash.exec();
+    }
+    prepareDataFolders(ctx);
+
+    MainWindow window(ctx);
+    dialogs.setParentWindow(&window);
+    window.show();
+    processCommandLine(ctx, QApplication::arguments().mid(1));
+    return QApplication::exec();
+}

@@ -1,0 +1,3 @@
+#include "survey/RecordEditor.h"
+
+RecordEditor::~RecordEditor() = default;
