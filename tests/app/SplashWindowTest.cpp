@@ -189,17 +189,3 @@ TEST(SplashWindow, ClickAnywhereClosesAtOnce)
         EXPECT_EQ(finished.count(), 1); // press and release close it once
     }
 }
-
-#ifdef NOCTAVOX_SPLASH_TEST_MAIN
-// Widgets need a full application object; offscreen so no display is needed.
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-#endif

@@ -1,0 +1,227 @@
+#include "WindowFixture.h"
+
+#include "app/FileCommands.h"
+#include "survey/SurveyCommands.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+using MainWindowTest = WindowFixture;
+
+QString menuLayout(const QMenu *menu)
+{
+    QStringList items;
+    for (const QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            items.append("|");
+        else if (!a->objectName().startsWith("mnuFileMRU"))
+            items.append(a->text());
+    }
+    return items.join(", ");
+}
+
+TEST_F(MainWindowTest, MenusFollowTheLanguageFileInTheirOrder)
+{
+    QStringList titles;
+    for (const QAction *a : window->menuBar()->actions())
+        titles.append(a->text());
+    QStringList expected;
+    for (int n : {258, 271, 275, 279, 285, 291, 588, 302, 307})
+        expected.append(text(n));
+    EXPECT_EQ(titles, expected);
+
+    auto t = [this](std::initializer_list<int> numbers) {
+        QStringList out;
+        for (int n : numbers)
+            out.append(n == 0 ? QStringLiteral("|") : text(n));
+        return out.join(", ");
+    };
+    const QMenu *file = window->menuBar()->actions()[0]->menu();
+    EXPECT_EQ(menuLayout(file), t({259, 260, 0, 262, 263, 661, 0, 264, 265, 518, 266, 0, 267, 0, 268, 269, 0, 0, 270}));
+    EXPECT_EQ(menuLayout(window->menuBar()->actions()[2]->menu()), t({276, 277, 0, 278}));
+    EXPECT_EQ(menuLayout(window->menuBar()->actions()[3]->menu()), t({280, 281, 282, 283, 0, 284, 648}));
+    EXPECT_EQ(window->action("mnuViewLogger")->text(), "&Logger");
+    EXPECT_EQ(window->windowTitle(), text(256));
+
+    // Commands whose part of the program is still to come are shown but not usable.
+    for (const char *name : {"mnuFileMerge", "mnuFilePrint", "mnuSearchCatalogue", "mnuLoggerFill", "mnuCowlSetup"})
+        EXPECT_FALSE(window->action(name)->isEnabled()) << name;
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuEditPaste", "mnuLoggerAdd", "mnuViewRefresh"})
+        EXPECT_TRUE(window->action(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, ToolbarBackAndForwardPageTheListUpAndDown)
+{
+    QList<qint32> serials;
+    for (int i = 0; i < 300; ++i)
+        serials.append(1000000 + i);
+    SurveyDocument *survey = openSurvey(ctx(), surveyFile("Big.PDB", serials));
+    ASSERT_NE(survey, nullptr);
+    survey->makeVisibleListLine(150);
+    QTableView *list = surveyWindows()[0]->list();
+    QApplication::processEvents();
+    const int start = list->currentIndex().row();
+    window->toolbarButtonClick("Forward");
+    const int down = list->currentIndex().row();
+    window->toolbarButtonClick("Back");
+    window->toolbarButtonClick("Back");
+    const int up = list->currentIndex().row();
+    EXPECT_GT(down, start);
+    EXPECT_LT(up, start);
+    window->toolbarButtonClick("NoSuchKey"); // does nothing
+    EXPECT_EQ(list->currentIndex().row(), up);
+}
+
+TEST_F(MainWindowTest, HideAllLeavesStatusLevelAndSpreadShowing)
+{
+    ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001})), nullptr);
+    QHeaderView *header = surveyWindows()[0]->list()->horizontalHeader();
+    trigger("mnuViewHide0");
+    for (int c = 0; c < 7; ++c)
+        EXPECT_TRUE(header->isSectionHidden(c)) << c;
+    for (int c : {7, 8, 9, 10})
+        EXPECT_FALSE(header->isSectionHidden(c)) << c;
+    trigger("mnuViewShow1");
+    EXPECT_FALSE(header->isSectionHidden(0));
+    EXPECT_TRUE(header->isSectionHidden(1));
+
+    // Auto size re-sizes only the columns that are showing.
+    trigger("mnuViewAutoSize");
+    EXPECT_TRUE(ctx().currentSurvey->autoSize);
+    EXPECT_TRUE(window->action("mnuViewAutoSize")->isChecked());
+    EXPECT_FALSE(header->isSectionHidden(0));
+    EXPECT_TRUE(header->isSectionHidden(1));
+    trigger("mnuViewShow0");
+    EXPECT_FALSE(header->isSectionHidden(1));
+}
+
+TEST_F(MainWindowTest, PlacementNeedsAllFourValues)
+{
+    ctx().store.writeString("MainLeft", "1500");
+    ctx().store.writeString("MainTop", "1500");
+    ctx().store.writeString("MainWidth", "12000");
+    ctx().store.writeString("MainHeight", "");
+    MainWindow partial(ctx());
+    EXPECT_EQ(partial.size(), QSize(640, 480));
+
+    ctx().store.writeString("MainHeight", "9000");
+    MainWindow placed(ctx());
+    EXPECT_EQ(placed.size(), QSize(800, 600));
+    EXPECT_EQ(placed.pos(), QPoint(100, 100));
+    ctx().workspace = window.get();
+}
+
+TEST_F(MainWindowTest, InteractDisablesEverythingButTheCowlMenu)
+{
+    ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001})), nullptr);
+    window->interact(false);
+    for (const QAction *menu : window->menuBar()->actions())
+        EXPECT_EQ(menu->isEnabled(), menu->text() == text(588)) << menu->text().toStdString();
+    EXPECT_FALSE(window->findChild<QToolBar *>()->isEnabled());
+    EXPECT_FALSE(children()[0]->isEnabled());
+    window->interact(true);
+    for (const QAction *menu : window->menuBar()->actions())
+        EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(children()[0]->isEnabled());
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenAsSurveysInOrder)
+{
+    const QString a = surveyFile("A.PDB", {1000001});
+    const QString b = surveyFile("B.csv", {1000002});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    ASSERT_EQ(surveyWindows().size(), 2);
+    EXPECT_EQ(surveyWindows()[0]->document()->caption(), a);
+    EXPECT_EQ(surveyWindows()[1]->document()->caption(), b);
+
+    QMimeData plain;
+    plain.setText("not files");
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(MainWindowTest, HelpOpensTheShippedManualOrSaysThereIsNone)
+{
+    trigger("mnuHelpContents");
+    EXPECT_TRUE(openedUrls.isEmpty());
+    ASSERT_EQ(tc.dialogs.messages.size(), 1);
+    EXPECT_EQ(tc.dialogs.messages[0].prompt, text(328));
+    EXPECT_EQ(tc.dialogs.messages[0].title, window->windowTitle());
+
+    tc.writeFile("manual.html", "<html></html>");
+    trigger("mnuHelpContents");
+    EXPECT_EQ(openedUrls, QList<QUrl>{QUrl::fromLocalFile(tc.path("manual.html"))});
+}
+
+TEST_F(MainWindowTest, ExitStoresTheSettingsUnlessASurveyKeepsItOpen)
+{
+    SurveyDocument *survey = openSurvey(ctx(), surveyFile("A.PDB", {1000001}));
+    ASSERT_TRUE(survey->createNewRecord(1000002, 0, QString()));
+    addToRecentFiles(ctx(), tc.path("A.PDB"));
+
+    tc.dialogs.answers = {Dialogs::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(tc.settings->contains("Settings/MRU1"));
+    EXPECT_EQ(surveyWindows().size(), 1);
+
+    tc.dialogs.answers = {Dialogs::No};
+    EXPECT_TRUE(window->close());
+    tc.settings->sync();
+    EXPECT_EQ(tc.settings->value("Settings/MRU1").toString(), tc.path("A.PDB"));
+    EXPECT_EQ(tc.settings->value("Settings/MainWidth").toInt(), window->width() * 15);
+}
+
+TEST_F(MainWindowTest, CutAndPasteThroughTheEditMenuBetweenWindows)
+{
+    SurveyDocument *from = openSurvey(ctx(), surveyFile("A.PDB", {1000001, 1000002, 1000003}));
+    SurveyDocument *to = openSurvey(ctx(), surveyFile("B.PDB", {1000009}));
+    from->makeCurrentSurvey();
+    from->selectLines({1, 3});
+    tc.dialogs.answers = {Dialogs::Yes, Dialogs::Yes};
+    trigger("mnuEditCut");
+    EXPECT_EQ(from->recordCount(), 1);
+    to->makeCurrentSurvey();
+    trigger("mnuEditPaste");
+    EXPECT_EQ(to->recordCount(), 3);
+    EXPECT_TRUE(to->askForSave);
+}
+
+TEST_F(MainWindowTest, HeaderClickSortsTheListThenFindNextFollowsTheSortedOrder)
+{
+    // Comments chosen so that the descending order of comment 1 reverses the file order.
+    for (int i = 1; i <= 4; ++i)
+        ctx().table.slot[size_t(i)] = logger(1000000 + i, QStringLiteral("Valve %1").arg(i));
+    ctx().table.surveyCount = 4;
+    ASSERT_EQ(writeSurveyFile(ctx(), tc.path("V.PDB"), false, false), SurveyFileOk);
+    SurveyDocument *survey = openSurvey(ctx(), tc.path("V.PDB"));
+    QHeaderView *header = surveyWindows()[0]->list()->horizontalHeader();
+    const int x = header->sectionViewportPosition(SurveyDocument::Comment1Column) + 5;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+    EXPECT_EQ(survey->lineSerial(1), 1000004);
+    EXPECT_EQ(window->statusText(), survey->columnHeader(SurveyDocument::Comment1Column) + text(366));
+
+    tc.dialogs.inputs = {QString("Valve")};
+    trigger("mnuSearchFind");
+    EXPECT_EQ(survey->selLine(), 1);
+    trigger("mnuSearchFindNext");
+    EXPECT_EQ(survey->selLine(), 2);
+    EXPECT_EQ(survey->lineSerial(survey->selLine()), 1000003);
+    EXPECT_EQ(window->statusText(), text(360) + "Valve" + text(361) + "2");
+}
+
+} // namespace
