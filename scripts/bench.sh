@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (not part of the tests) in build-bench/, then times
+# Builds and runs the benchmarks (the window ones offscreen unless told otherwise) (not part of the tests) in build-bench/, then times
 # Python's csv module splitting the same 7000-logger survey, for comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +8,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTAVOX_TESTS=OFF -DNOCTAVOX_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)"
 build-bench/bin/bench_survey_file "$@"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bin/bench_survey_window "$@"
 survey=$(mktemp --suffix=.pdb)
 trap 'rm -f "$survey"' EXIT
 build-bench/bin/noctavox-gensurvey 7000 "$survey" 42

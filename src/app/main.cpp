@@ -14,14 +14,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Noctavox"));
-    QApplication::setOrganizationName(QStringLiteral("Noctavox"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(NOCTAVOX_VERSION_MAJOR)
                                             .arg(NOCTAVOX_VERSION_MINOR)
                                             .arg(NOCTAVOX_VERSION_PATCH));
 
     QtDialogs dialogs;
-    QSettings settings;
+    // The same store the command-line companion reads.
+    QSettings settings(QStringLiteral("Noctavox"), QStringLiteral("Noctavox"));
     AppContext ctx(QApplication::applicationDirPath(), dialogs, settings);
 
     initSurveyModule(ctx);
@@ -31,7 +31,9 @@ int main(int argc, char **argv)
                             ctx.store.readString(QStringLiteral("Distributor"), QStringLiteral("Varnel")), 3750);
         splash.exec();
     }
+    startAutoSyncWatcher(ctx);
     prepareDataFolders(ctx);
+    // The record editor stays the context's empty one until the editor window exists.
 
     MainWindow window(ctx);
     dialogs.setParentWindow(&window);

@@ -1,0 +1,109 @@
+// Survey window speed on a full-size survey: opening 7000 loggers into a window (read,
+// duplicate check, model filled, list shown), sorting by a column, searching every line.
+
+#include "SurveyGenerator.h"
+
+#include "app/AppContext.h"
+#include "app/ConsoleDialogs.h"
+#include "app/FileCommands.h"
+#include "app/MainWindow.h"
+#include "data/SurveyFile.h"
+#include "data/SurveyTable.h"
+#include "survey/SurveyDocument.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct World
+{
+    QTemporaryDir dir;
+    ConsoleDialogs dialogs; // a search that finds nothing answers its message at once
+    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
+    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
+    QString survey = dir.filePath(QStringLiteral("full.pdb"));
+    MainWindow window{ctx};
+
+    World()
+    {
+        initSurveyModule(ctx);
+        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
+        if (writeSurveyFile(ctx, survey, false, false) != SurveyFileOk)
+            qFatal("cannot write the benchmark survey");
+        window.resize(1200, 800);
+        window.show();
+    }
+
+    // An open survey window for the benchmarks that work on one.
+    SurveyDocument *opened()
+    {
+        if (!open)
+            open = openSurvey(ctx, survey);
+        return open;
+    }
+    SurveyDocument *open = nullptr;
+};
+
+World &world()
+{
+    static World w;
+    return w;
+}
+
+void BM_OpenSurveyIntoWindow(benchmark::State &state)
+{
+    World &w = world();
+    for (auto _ : state) {
+        SurveyDocument *survey = openSurvey(w.ctx, w.survey);
+        if (!survey || survey->recordCount() != SurveyTable::Capacity)
+            state.SkipWithError("open failed");
+        QApplication::processEvents(); // the list is laid out and painted
+        state.PauseTiming();
+        w.ctx.workspace->closeSurveyWindow(survey);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSurveyIntoWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SortByColumn(benchmark::State &state)
+{
+    SurveyDocument *survey = world().opened();
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        survey->sortByColumn(column);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SortByColumn)
+    ->Arg(SurveyDocument::SerialColumn)
+    ->Arg(SurveyDocument::Comment1Column)
+    ->Arg(SurveyDocument::LevelColumn)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A text no line holds: the search looks at every column of all 7000 lines.
+void BM_FindThroughEveryLine(benchmark::State &state)
+{
+    SurveyDocument *survey = world().opened();
+    for (auto _ : state)
+        survey->find(QStringLiteral("no such text"));
+}
+BENCHMARK(BM_FindThroughEveryLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
