@@ -38,27 +38,32 @@ bool SurveyDocument::refusedAtCapacity()
 
 bool SurveyDocument::createNewRecord(qint32 serial, int line, const QString &gridRef)
 {
-    if (getRecFromSerial(serial) != 0) {
-        m_ctx.setStatusText(QString());
+    std::optional<LoggerRecord> r = newRecordFor(serial);
+    if (!r)
         return false;
-    }
-    LoggerRecord r = blankRecord();
-    r.serial = serial;
     if (gridRef.size() == 8)
-        r.gridRef = storedGridRef(gridRef);
-    return addCreatedRecord(std::move(r), line);
+        r->gridRef = storedGridRef(gridRef);
+    return addCreatedRecord(std::move(*r), line);
 }
 
 bool SurveyDocument::createNewGPSRecord(qint32 serial, int line, const QString &location)
 {
+    std::optional<LoggerRecord> r = newRecordFor(serial);
+    if (!r)
+        return false;
+    r->comment2 = location;
+    return addCreatedRecord(std::move(*r), line);
+}
+
+std::optional<LoggerRecord> SurveyDocument::newRecordFor(qint32 serial)
+{
     if (getRecFromSerial(serial) != 0) {
         m_ctx.setStatusText(QString());
-        return false;
+        return std::nullopt;
     }
     LoggerRecord r = blankRecord();
     r.serial = serial;
-    r.comment2 = location;
-    return addCreatedRecord(std::move(r), line);
+    return r;
 }
 
 bool SurveyDocument::addCreatedRecord(LoggerRecord record, int line)

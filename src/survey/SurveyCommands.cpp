@@ -108,4 +108,6 @@ void changeSerialCommand(AppContext &ctx)
     survey->changeSerialByRec(survey->getRecFromSerial(oldSerial), newSerial);
     ctx.showMessage(formatSerial(oldSerial) + ctx.langText(141) + formatSerial(newSerial));
     survey->setLineSerial(line, newSerial);
+    // A renumbered logger is a change like any other: closing must offer to save it.
+    survey->askForSave = true;
 }

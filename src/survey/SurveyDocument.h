@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AppContext;
@@ -153,6 +154,8 @@ private:
     void deleteLocalRecord(int index);
     bool addCreatedRecord(LoggerRecord record, int line);
     bool refusedAtCapacity();
+    // The blank record for a new logger; none when the survey holds the serial already.
+    std::optional<LoggerRecord> newRecordFor(qint32 serial);
     int firstLineOf(qint32 serial) const;
     bool lineMatches(int line, const QString &text) const;
     QString removeQuestion(const LoggerRecord &record) const;

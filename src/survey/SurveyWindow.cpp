@@ -38,6 +38,7 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
     m_list->horizontalHeader()->setSectionsMovable(true);
     m_list->horizontalHeader()->setSectionsClickable(true);
     m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setMinimumSectionSize(0);
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
