@@ -26,8 +26,6 @@ int AppContext::showMessage(const QString &prompt, int buttons, const QString &t
     Q_UNUSED(context);
     if (editor->isEditorVisible())
         editor->hideEditor();
-    if (hideEditor)
-        hideEditor();
     // A plain OK box never has a title.
     return dialogs.message(prompt, buttons, buttons == Dialogs::OkOnly ? QString() : title);
 }

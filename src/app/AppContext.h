@@ -49,7 +49,6 @@ public:
 
     // Hooks filled by the windows; each does nothing until it is set.
     std::function<void(const QString &)> statusTextSink;                // first status-bar panel
-    std::function<void()> hideEditor;                                   // before any message box
     std::function<void(const QString &caption, const QString &text)> showDocument; // log windows
     std::function<void(bool)> busy;                                     // hourglass pointer
 

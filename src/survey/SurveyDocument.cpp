@@ -193,7 +193,8 @@ void SurveyDocument::getLocalRecByIndex(int globalIndex, int localIndex)
 void SurveyDocument::putLocalRecByIndex(int globalIndex, int localIndex)
 {
     m_records[size_t(localIndex)] = m_ctx.table.slot[size_t(globalIndex)];
-    emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
+    if (lineCount() > 0)
+        emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
 }
 
 bool SurveyDocument::getLocalRecBySelection()

@@ -24,6 +24,11 @@ struct RecentCase
     QStringList after;
 };
 
+void PrintTo(const RecentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class RecentFiles : public ::testing::TestWithParam<RecentCase> {};
 
 TEST_P(RecentFiles, KeepOrderFillFreeEntriesAndPushOutTheFourth)

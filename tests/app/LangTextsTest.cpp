@@ -1,5 +1,7 @@
 #include "TestContext.h"
 
+#include "survey/RecordEditor.h"
+
 #include "app/LangTexts.h"
 #include "app/ShellUtils.h"
 #include "app/StatusLetters.h"
@@ -89,14 +91,25 @@ TEST(StatusLetters, LeakLetterFromLevels)
 
 TEST(ShowMessage, HidesTheEditorFirstAndGivesPlainBoxesNoTitle)
 {
+    // An editor that is open until it is told to hide, and counts the times.
+    struct OpenEditor : NullRecordEditor
+    {
+        bool visible = true;
+        int hidden = 0;
+        bool isEditorVisible() const override { return visible; }
+        void hideEditor() override { ++hidden, visible = false; }
+    } editor;
     TestContext tc;
-    QStringList events;
-    tc.ctx->hideEditor = [&] { events << "hide"; };
+    tc.ctx->editor = &editor;
     tc.dialogs.answers = {Dialogs::Yes};
     EXPECT_EQ(tc.ctx->showMessage("Sure?", Dialogs::YesNo, "Title"), Dialogs::Yes);
+    EXPECT_EQ(editor.hidden, 1);
+    editor.visible = true;
     tc.ctx->showMessage("Done", 0, "Ignored title");
-    EXPECT_EQ(events, QStringList({"hide", "hide"}));
-    ASSERT_EQ(tc.dialogs.messages.size(), 2);
+    EXPECT_EQ(editor.hidden, 2);
+    tc.ctx->showMessage("Again", 0, QString());
+    EXPECT_EQ(editor.hidden, 2) << "a hidden editor is left alone";
+    ASSERT_EQ(tc.dialogs.messages.size(), 3);
     EXPECT_EQ(tc.dialogs.messages[0].title, "Title");
     EXPECT_EQ(tc.dialogs.messages[1].title, "");
 }
