@@ -364,8 +364,9 @@ void MainWindow::restorePlacement()
         all = all && !v.isEmpty() && ok;
     }
     if (all) {
-        move(twips[0] / twipsPerPixel, twips[1] / twipsPerPixel);
-        resize(twips[2] / twipsPerPixel, twips[3] / twipsPerPixel);
+        // The same geometry that is stored at exit, so the window never creeps.
+        setGeometry(twips[0] / twipsPerPixel, twips[1] / twipsPerPixel, twips[2] / twipsPerPixel,
+                    twips[3] / twipsPerPixel);
         return;
     }
     resize(9600 / twipsPerPixel, 7200 / twipsPerPixel);

@@ -17,23 +17,12 @@ int defaultColumnWidth(int column, int listWidthTwips)
 
 } // namespace
 
-SurveyLayout defaultSurveyLayout(int listWidthTwips)
-{
-    SurveyLayout layout;
-    layout.widthTwips = defaultWindowWidth;
-    layout.heightTwips = int(defaultWindowWidth * 0.66);
-    for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
-        layout.columnWidths.push_back(defaultColumnWidth(c, listWidthTwips));
-        layout.columnPositions.push_back(c + 1);
-    }
-    return layout;
-}
-
-SurveyLayout loadSurveyLayout(AppContext &ctx, int listWidthTwips)
+SurveyLayout loadSurveyLayout(AppContext &ctx)
 {
     SurveyLayout layout;
     layout.widthTwips = ctx.store.readInt(QStringLiteral("DMAForm_Width"), defaultWindowWidth);
     layout.heightTwips = ctx.store.readInt(QStringLiteral("DMAForm_Height"), int(layout.widthTwips * 0.66));
+    const int listWidthTwips = layout.widthTwips - 20;
     for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
         layout.columnWidths.push_back(ctx.store.readInt(widthKey(c), defaultColumnWidth(c, listWidthTwips)));
         layout.columnPositions.push_back(ctx.store.readInt(positionKey(c), c + 1));

@@ -14,9 +14,9 @@ struct SurveyLayout
     std::vector<int> columnPositions; // by column: 1-based place in the list
 };
 
-// The stored layout; widths that were never stored are shares of the list's width.
-SurveyLayout loadSurveyLayout(AppContext &ctx, int listWidthTwips);
-SurveyLayout defaultSurveyLayout(int listWidthTwips);
+// The stored layout; widths that were never stored are shares of the list's width, which
+// is the window's less its 10-twip margins.
+SurveyLayout loadSurveyLayout(AppContext &ctx);
 void saveSurveyLayout(AppContext &ctx, const SurveyLayout &layout);
 
 // The widths the View column commands give: option 1..7 one column, 0 all, -1 auto size

@@ -43,14 +43,16 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
+    // The window's own margin counts as over the window too, for following the mouse.
     setMouseTracking(true);
+    installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1); // 10 twips on every side
     layout->addWidget(m_list);
 
     // Stored size and columns of the last current survey.
-    const SurveyLayout stored = loadSurveyLayout(ctx, 9450 - 20);
+    const SurveyLayout stored = loadSurveyLayout(ctx);
     m_storedSize = QSize(stored.widthTwips / TwipsPerPixel, stored.heightTwips / TwipsPerPixel);
     resize(m_storedSize);
     QHeaderView *header = m_list->horizontalHeader();
@@ -79,18 +81,14 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
     connect(m_list, &QTableView::doubleClicked, this, [this] {
         m_document->showEditorRequested();
         if (m_ctx.settings.windowFollowMouse) {
-            m_list->setFocus();
+            takeFocus();
             m_followFocus = true;
         }
     });
     connect(m_document, &SurveyDocument::lineMadeVisible, this, [this](int line) {
         m_list->scrollTo(m_document->index(line - 1, 0));
     });
-    connect(m_document, &SurveyDocument::focusRequested, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        m_list->setFocus();
-    });
+    connect(m_document, &SurveyDocument::focusRequested, this, &SurveyWindow::takeFocus);
     connect(m_document, &SurveyDocument::pageRequested, this, [this](int direction) {
         QKeyEvent press(QEvent::KeyPress, direction < 0 ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(m_list, &press);
@@ -103,6 +101,13 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
 SurveyWindow::~SurveyWindow()
 {
     closing();
+}
+
+void SurveyWindow::takeFocus()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    m_list->setFocus();
 }
 
 int SurveyWindow::listWidthTwips() const
@@ -159,8 +164,8 @@ void SurveyWindow::closing()
     const QHeaderView *header = m_list->horizontalHeader();
     for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
         order.push_back(header->visualIndex(c) + 1);
-    const QWidget *frame = parentWidget() ? parentWidget() : this;
-    m_document->closing(frame->width() * TwipsPerPixel, frame->height() * TwipsPerPixel, columnWidthsTwips(), order);
+    // The window's own size, as it is restored: the frame around it is the main window's.
+    m_document->closing(width() * TwipsPerPixel, height() * TwipsPerPixel, columnWidthsTwips(), order);
 }
 
 bool SurveyWindow::eventFilter(QObject *watched, QEvent *event)
@@ -176,10 +181,8 @@ bool SurveyWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove:
         if (m_ctx.settings.windowFollowMouse && !m_followFocus) {
+            takeFocus();
             m_followFocus = true;
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                sub->setFocus();
-            m_list->setFocus();
         }
         break;
     case QEvent::KeyPress: {

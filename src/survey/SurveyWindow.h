@@ -38,6 +38,7 @@ protected:
 
 private:
     int listWidthTwips() const;
+    void takeFocus();
 
     AppContext &m_ctx;
     std::function<void()> m_saveCommand;

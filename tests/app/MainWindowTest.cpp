@@ -224,4 +224,26 @@ TEST_F(MainWindowTest, HeaderClickSortsTheListThenFindNextFollowsTheSortedOrder)
     EXPECT_EQ(window->statusText(), text(360) + "Valve" + text(361) + "2");
 }
 
+TEST_F(MainWindowTest, TheLastCurrentSurveyHandsItsLayoutToTheNextWindow)
+{
+    window->resize(1200, 900);
+    const QString path = surveyFile("A.PDB", {1000001});
+    ASSERT_NE(openSurvey(ctx(), path), nullptr);
+    SurveyWindow *first = surveyWindows()[0];
+    first->resize(700, 400);
+    QHeaderView *header = first->list()->horizontalHeader();
+    header->moveSection(header->visualIndex(SurveyDocument::UserCommentsColumn), 0);
+    header->resizeSection(SurveyDocument::UserCommentsColumn, 123);
+    first->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tc.settings->value("Settings/DMAForm_Width").toInt(), 700 * 15);
+    EXPECT_EQ(tc.settings->value("Settings/UserComments_ColPosition").toInt(), 1);
+
+    ASSERT_NE(openSurvey(ctx(), path), nullptr);
+    SurveyWindow *next = surveyWindows()[0];
+    EXPECT_EQ(next->size(), QSize(700, 400)) << "the same size, not grown by its frame";
+    EXPECT_EQ(next->list()->horizontalHeader()->visualIndex(SurveyDocument::UserCommentsColumn), 0);
+    EXPECT_EQ(next->list()->horizontalHeader()->sectionSize(SurveyDocument::UserCommentsColumn), 123);
+}
+
 } // namespace
