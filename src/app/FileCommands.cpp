@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/ShellUtils.h"
 #include "app/Workspace.h"
+#include "data/Location.h"
 #include "data/SurveyFile.h"
 #include "data/SurveyLoader.h"
 #include "data/SurveyTable.h"
@@ -46,6 +47,19 @@ void saveActiveDocument(AppContext &ctx, int title)
         saveDocumentAs(ctx, caption, ctx.langText(title));
 }
 
+// A new survey window with the state every road into a window gives it.
+SurveyDocument *newSurveyWindow(AppContext &ctx, const QString &caption, const QString &dmaName,
+                                bool askForSave, bool neverBeenSaved)
+{
+    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
+    survey->askForSave = askForSave;
+    survey->neverBeenSaved = neverBeenSaved;
+    survey->numHistories = LoggerRecord::NumHistories;
+    survey->setCaption(caption);
+    survey->dmaName = dmaName;
+    return survey;
+}
+
 } // namespace
 
 QString autoExportFolder(const AppContext &ctx)
@@ -58,14 +72,10 @@ SurveyDocument *openSurvey(AppContext &ctx, const QString &path)
     const std::optional<OpenedSurvey> opened = openSurveyFile(ctx, path);
     if (!opened)
         return nullptr;
-    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
-    survey->askForSave = false;
-    survey->neverBeenSaved = false;
-    survey->numHistories = LoggerRecord::NumHistories;
     // The caption is where Save writes: a path given relative to the working folder is
     // made whole while that folder still means what the user meant.
-    survey->setCaption(QFileInfo(opened->caption).absoluteFilePath());
-    survey->dmaName = opened->dmaName;
+    SurveyDocument *survey = newSurveyWindow(ctx, QFileInfo(opened->caption).absoluteFilePath(),
+                                             opened->dmaName, false, false);
     survey->copyFromDMAModule();
     ctx.workspace->showSurveyWindow(survey);
     return survey;
@@ -93,12 +103,7 @@ void newSurvey(AppContext &ctx)
 {
     ++ctx.settings.newSurveyCount;
     const QString name = ctx.langText(126) + QStringLiteral("%1").arg(ctx.settings.newSurveyCount, 4, 10, QLatin1Char('0'));
-    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
-    survey->askForSave = false;
-    survey->neverBeenSaved = true;
-    survey->numHistories = LoggerRecord::NumHistories;
-    survey->setCaption(name + QLatin1String(".PDB"));
-    survey->dmaName = name;
+    SurveyDocument *survey = newSurveyWindow(ctx, name + QLatin1String(".PDB"), name, false, true);
     ctx.workspace->showSurveyWindow(survey);
     survey->makeCurrentSurvey();
 }
@@ -119,16 +124,11 @@ void newWindowCommand(AppContext &ctx)
     for (int i = 1; i <= table.surveyCount; ++i) {
         LoggerRecord fresh;
         fresh.serial = table.slot[size_t(i)].serial;
-        fresh.gridRef = QStringLiteral("__ ____ ____");
+        fresh.gridRef = emptyStoredGridRef();
         fresh.userComments = QStringLiteral("comment");
         table.slot[size_t(i)] = std::move(fresh);
     }
-    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
-    survey->askForSave = true;
-    survey->neverBeenSaved = true;
-    survey->numHistories = LoggerRecord::NumHistories;
-    survey->setCaption(name);
-    survey->dmaName = fileTitle(name);
+    SurveyDocument *survey = newSurveyWindow(ctx, name, fileTitle(name), true, true);
     survey->copyFromDMAModule();
     ctx.workspace->showSurveyWindow(survey);
 }

@@ -28,7 +28,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -472,9 +471,7 @@ void MainWindow::helpContents()
 
 void MainWindow::showAbout()
 {
-    SplashWindow splash(m_ctx.settings.productDescription,
-                        m_ctx.store.readString(QStringLiteral("Distributor"), QStringLiteral("Varnel")), 32767, this);
-    splash.exec();
+    showSplash(m_ctx, 32767, this);
 }
 
 // ---- Child windows ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/SplashWindow.h"
 
+#include "app/AppContext.h"
 #include "app/Branding.h"
 
 #include <QEvent>
@@ -173,4 +174,12 @@ void SplashWindow::showEvent(QShowEvent *event)
     // again after closing, it closes on its next tick.
     m_closed = false;
     m_timer->start();
+}
+
+void showSplash(AppContext &ctx, int splashDelayMs, QWidget *parent)
+{
+    SplashWindow splash(ctx.settings.productDescription,
+                        ctx.store.readString(QStringLiteral("Distributor"), QStringLiteral("Varnel")), splashDelayMs,
+                        parent);
+    splash.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class AppContext;
 class QLabel;
 class QTimer;
 
@@ -38,3 +39,6 @@ private:
     int m_remainingMs = 0;
     bool m_closed = false; // so a late click or tick does not close the window twice
 };
+
+// Shows the splash window of this program's distributor, modally, until it closes.
+void showSplash(AppContext &ctx, int splashDelayMs, QWidget *parent = nullptr);

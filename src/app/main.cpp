@@ -26,11 +26,7 @@ int main(int argc, char **argv)
 
     initSurveyModule(ctx);
     loadSettings(ctx);
-    {
-        SplashWindow splash(ctx.settings.productDescription,
-                            ctx.store.readString(QStringLiteral("Distributor"), QStringLiteral("Varnel")), 3750);
-        splash.exec();
-    }
+    showSplash(ctx, 3750);
     startAutoSyncWatcher(ctx);
     prepareDataFolders(ctx);
     // The record editor stays the context's empty one until the editor window exists.

@@ -8,6 +8,8 @@ class AppContext;
 // Grid reference: stored as "AA 1234 5678" (12 characters), shown as "12345678".
 QString storedGridRef(const QString &shown);
 QString shownGridRef(const QString &stored);
+// The stored form of a grid reference nobody has entered.
+inline QString emptyStoredGridRef() { return QStringLiteral("__ ____ ____"); }
 
 // One coordinate system that comment 2 can hold, chosen by the Address2 setting.
 struct LocationSystem

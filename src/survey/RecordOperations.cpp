@@ -14,7 +14,7 @@ LoggerRecord SurveyDocument::blankRecord() const
 {
     LoggerRecord r;
     r.serial = SurveyTable::NoSerial;
-    r.gridRef = QStringLiteral("__ ____ ____");
+    r.gridRef = emptyStoredGridRef();
     r.comment1 = m_ctx.langText(354);
     return r;
 }

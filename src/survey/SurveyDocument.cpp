@@ -367,7 +367,6 @@ void SurveyDocument::listFocused()
 void SurveyDocument::showEditorRequested()
 {
     m_ctx.editor->showEditor();
-    emit editorRequested();
 }
 
 // ---- The editor and the current survey ----------------------------------------------
@@ -447,7 +446,6 @@ void SurveyDocument::closing(int widthTwips, int heightTwips, const std::vector<
     m_lines.clear();
     endResetModel();
     m_ctx.editor->resetGraph();
-    clearCurrentSurvey();
 }
 
 // ---- Model --------------------------------------------------------------------------

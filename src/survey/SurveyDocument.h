@@ -138,7 +138,6 @@ signals:
     void lineMadeVisible(int line);
     void focusRequested();
     void pageRequested(int direction); // -1 up, +1 down
-    void editorRequested();
 
 private:
     struct Line
