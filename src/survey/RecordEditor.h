@@ -25,6 +25,8 @@ public:
     virtual void setEditorEnabled(bool enabled) = 0;
     virtual void setMinimised(bool minimised) = 0;
     virtual void toggleGraph() = 0;
+    // Sets the location box's mask, length and label for the chosen location system.
+    virtual void configureAddress2EditBox() = 0;
 };
 
 // The editor until one is built: accepts everything and shows nothing.
@@ -42,4 +44,5 @@ public:
     void setEditorEnabled(bool) override {}
     void setMinimised(bool) override {}
     void toggleGraph() override {}
+    void configureAddress2EditBox() override {}
 };
