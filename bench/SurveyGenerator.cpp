@@ -39,3 +39,21 @@ void generateSurvey(SurveyTable &table, int count, unsigned seed, int readings)
             r.userComments = QStringLiteral("Checked by crew %1, cover replaced").arg(pick(1, 9));
     }
 }
+
+void generatePatrol(SurveyTable &table, int count, unsigned seed)
+{
+    generateSurvey(table, count, seed);
+    std::mt19937 rng(seed + 1000);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int i = 1; i <= count; ++i) {
+        LoggerRecord &r = table.slot[i];
+        for (int k = LoggerRecord::NumHistories; k >= 2; --k)
+            r.readings[k] = r.readings[k - 1];
+        Reading &h = r.readings[1];
+        h.date = QStringLiteral("2026/12/01");
+        h.level = qint16(pick(8, 70));
+        h.spread = qint16(pick(3, 30));
+        h.status = leakStatusLetter(QString(), h.level, h.spread);
+        r.received = QStringLiteral("%1%2%3").arg(pick(0, 23), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0'));
+    }
+}

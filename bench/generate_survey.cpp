@@ -1,4 +1,5 @@
-// noctavox-gensurvey COUNT OUT [SEED]: writes a synthetic survey for benchmarks and demos.
+// noctavox-gensurvey COUNT OUT [SEED] [--patrol]: writes a synthetic survey for benchmarks and
+// demos; with --patrol, the next night's patrol of the survey with the same seed.
 
 #include "SurveyGenerator.h"
 
@@ -14,11 +15,12 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool patrol = args.removeAll(QStringLiteral("--patrol")) > 0;
     bool ok = false;
     const int count = args.value(1).toInt(&ok);
     if (args.size() < 3 || !ok || count < 0 || count > SurveyTable::Capacity) {
-        QTextStream(stderr) << "usage: noctavox-gensurvey COUNT(0..7000) OUT [SEED]\n";
+        QTextStream(stderr) << "usage: noctavox-gensurvey COUNT(0..7000) OUT [SEED] [--patrol]\n";
         return 2;
     }
     QTextStream err(stderr);
@@ -27,6 +29,10 @@ int main(int argc, char *argv[])
     QSettings settings(scratch.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
     AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);
     initSurveyModule(ctx);
-    generateSurvey(ctx.table, count, args.value(3, QStringLiteral("1")).toUInt());
+    const unsigned seed = args.value(3, QStringLiteral("1")).toUInt();
+    if (patrol)
+        generatePatrol(ctx.table, count, seed);
+    else
+        generateSurvey(ctx.table, count, seed);
     return writeSurveyFile(ctx, args[2], false, false) == SurveyFileOk ? 0 : 1;
 }

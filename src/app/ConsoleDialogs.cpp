@@ -11,8 +11,9 @@ int ConsoleDialogs::message(const QString &prompt, int buttons, const QString &)
     switch (buttons & 7) {
     case YesNo:
     case YesNoCancel:
-        return No;
+        return m_assumeYes ? Yes : No;
     case OkCancel:
+        return m_assumeYes ? Ok : Cancel;
     case RetryCancel:
         return Cancel;
     case AbortRetryIgnore:

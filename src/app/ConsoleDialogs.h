@@ -6,11 +6,13 @@ class QTextStream;
 
 // Dialogs for programs without windows: nobody sits at a script, so messages go to the
 // given stream (or nowhere) and every question gets its safe answer: No, Cancel, nothing
-// chosen.
+// chosen. A caller that was told to go on regardless answers Yes and OK instead.
 class ConsoleDialogs : public Dialogs
 {
 public:
     explicit ConsoleDialogs(QTextStream *messages = nullptr) : m_messages(messages) {}
+
+    void setAssumeYes(bool yes) { m_assumeYes = yes; }
 
     int message(const QString &prompt, int buttons, const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
@@ -20,4 +22,5 @@ public:
 
 private:
     QTextStream *m_messages;
+    bool m_assumeYes = false;
 };

@@ -26,7 +26,6 @@ QString withTrailingSeparator(const QString &folder)
     return folder + u'/';
 }
 
-QString surveyFilter(AppContext &ctx) { return ctx.langText(310); }
 QString documentFilter(AppContext &ctx) { return ctx.langText(311); }
 
 // A survey that can be written: there is a current one and it holds loggers.
@@ -61,6 +60,8 @@ SurveyDocument *newSurveyWindow(AppContext &ctx, const QString &caption, const Q
 }
 
 } // namespace
+
+QString surveyFileFilter(AppContext &ctx) { return ctx.langText(310); }
 
 QString autoExportFolder(const AppContext &ctx)
 {
@@ -137,7 +138,7 @@ void openCommand(AppContext &ctx)
 {
     ctx.setStatusText(QString());
     const QString folder = ctx.settings.forceNewPath ? ctx.settings.forcePath : QString();
-    const QString chosen = ctx.dialogs.openFileName(ctx.langText(318), folder, surveyFilter(ctx));
+    const QString chosen = ctx.dialogs.openFileName(ctx.langText(318), folder, surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return;
     const QString ending = chosen.right(4).toLower();
@@ -200,7 +201,7 @@ void saveSurveyCommand(AppContext &ctx)
     if (survey->neverBeenSaved) {
         const QString folder = ctx.settings.forceNewPath ? withTrailingSeparator(ctx.settings.forcePath)
                                                          : ctx.settings.defaultPath;
-        target = ctx.dialogs.saveFileName(ctx.langText(319), folder + survey->dmaName, surveyFilter(ctx));
+        target = ctx.dialogs.saveFileName(ctx.langText(319), folder + survey->dmaName, surveyFileFilter(ctx));
         if (target.isEmpty())
             return;
         rememberDefaultPath(ctx, target);
@@ -230,7 +231,7 @@ void saveAsCommand(AppContext &ctx)
     else if (survey->askForSave)
         folder = ctx.settings.defaultPath;
     const QString name = survey->askForSave ? survey->dmaName : survey->caption();
-    const QString chosen = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFilter(ctx));
+    const QString chosen = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return;
     rememberDefaultPath(ctx, chosen);

@@ -37,5 +37,8 @@ void saveDocumentAs(AppContext &ctx, const QString &path, const QString &title);
 void addToRecentFiles(QStringList &recentFiles, const QString &path);
 void addToRecentFiles(AppContext &ctx, const QString &path);
 
+// The file chooser's filter for survey files.
+QString surveyFileFilter(AppContext &ctx);
+
 // The folder where every saved survey is copied for other programs to pick up.
 QString autoExportFolder(const AppContext &ctx);

@@ -7,6 +7,8 @@
 #include "app/SplashWindow.h"
 #include "report/DocumentWindow.h"
 #include "survey/RecordEditor.h"
+#include "survey/PatrolMerge.h"
+#include "survey/RoamsteadImport.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyWindow.h"
@@ -138,12 +140,12 @@ void MainWindow::buildMenus()
     addItem(file, 260, QStringLiteral("mnuFileNewFromWindow"), [&ctx] { newWindowCommand(ctx); });
     file->addSeparator();
     addItem(file, 262, QStringLiteral("mnuFileOpen"), [&ctx] { openCommand(ctx); })->setShortcut(QKeySequence::Open);
-    addPlaceholder(file, 263, QStringLiteral("mnuFileMerge"));
-    addPlaceholder(file, 661, QStringLiteral("mnuFileMergeByCoordinate"));
+    addItem(file, 263, QStringLiteral("mnuFileMerge"), [&ctx] { mergePatrolCommand(ctx); });
+    addItem(file, 661, QStringLiteral("mnuFileMergeByCoordinate"), [&ctx] { mergeByCoordinateCommand(ctx); });
     file->addSeparator();
     addItem(file, 264, QStringLiteral("mnuFileSave"), [&ctx] { saveCommand(ctx); })->setShortcut(QKeySequence::Save);
     addItem(file, 265, QStringLiteral("mnuFileSaveAs"), [&ctx] { saveAsCommand(ctx); });
-    addPlaceholder(file, 518, QStringLiteral("mnuFileImportRoamstead"));
+    addItem(file, 518, QStringLiteral("mnuFileImportRoamstead"), [&ctx] { importRoamsteadFile(ctx); });
     addItem(file, 266, QStringLiteral("mnuFileExport"), [&ctx] { exportCommand(ctx); });
     file->addSeparator();
     addItem(file, 267, QStringLiteral("mnuFileClose"), [&ctx] { closeCommand(ctx); })->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));

@@ -24,6 +24,9 @@ public:
     virtual QString activeDocumentText() const = 0;
     virtual void setActiveDocumentCaption(const QString &caption) = 0;
 
+    // Takes the user's input away from the main window during long work, and gives it back.
+    virtual void interact(bool enabled) = 0;
+
     // The recent-files list in the settings has changed.
     virtual void recentFilesChanged() = 0;
 };

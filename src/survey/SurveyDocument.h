@@ -119,6 +119,10 @@ public:
     void pasteRecord(int bufferIndex);
     LoggerRecord blankRecord() const;
 
+    // One line of the older program's text export: adds its logger, or replaces the logger
+    // with its serial; false when the line was not taken.
+    bool importRecord(const QString &textLine, int lineNumber);
+
     // Closing: the save question (save runs the program's Save command and reports whether
     // the survey was saved); true when the window may close.
     bool queryClose(const std::function<void()> &save);

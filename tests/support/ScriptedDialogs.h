@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Answers the program's questions from a queue and records every prompt, so a test can
 // both script a conversation and check what the user was shown.
@@ -25,10 +26,14 @@ public:
     QStringList files;           // answers for file choosers; cancel when empty
     QStringList fileCaptions;
     QStringList proposedPaths;   // what the save choosers proposed
+    // Runs while a message box is open, before it is answered (the user doing something).
+    std::function<void(const QString &prompt)> whileMessageOpen;
 
     int message(const QString &prompt, int buttons, const QString &title) override
     {
         messages.append({prompt, buttons, title});
+        if (whileMessageOpen)
+            whileMessageOpen(prompt);
         return answers.isEmpty() ? int(Ok) : answers.takeFirst();
     }
     std::optional<QString> inputBox(const QString &prompt, const QString &, const QString &) override

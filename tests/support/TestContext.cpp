@@ -55,3 +55,10 @@ void PrintTo(const LoggerRecord &r, std::ostream *os)
     }
     *os << "}";
 }
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE

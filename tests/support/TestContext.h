@@ -38,3 +38,7 @@ struct Reading;
 // Readable failure output for records.
 void PrintTo(const LoggerRecord &record, std::ostream *os);
 void PrintTo(const Reading &reading, std::ostream *os);
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os);
+QT_END_NAMESPACE

@@ -1,8 +1,14 @@
 #include "SurveyCommand.h"
 
 #include "app/AppContext.h"
+#include "app/ConsoleDialogs.h"
 #include "data/SurveyFile.h"
+#include "data/SurveyLoader.h"
 #include "data/SurveyTable.h"
+#include "survey/PatrolMerge.h"
+#include "survey/SurveyDocument.h"
+
+#include <QFileInfo>
 
 #include <QTextStream>
 
@@ -11,7 +17,8 @@ namespace {
 const char usage[] =
     "usage: noctavox-survey dump FILE [--receiver]\n"
     "       noctavox-survey write IN OUT --form program|export|receiver\n"
-    "       noctavox-survey dupes FILE\n";
+    "       noctavox-survey dupes FILE\n"
+    "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n";
 
 QString jsonString(const QString &text)
 {
@@ -72,11 +79,57 @@ void dumpTable(const SurveyTable &table, QTextStream &out)
     out << (table.surveyCount > 0 ? "\n" : "") << "]}\n";
 }
 
+// The merge the program makes, with the file that would be open in a survey window loaded
+// into a window model of its own. The report goes to out; messages and questions to err.
+int mergeCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &args, QTextStream &out)
+{
+    QStringList files;
+    bool byLocation = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--by-location"))
+            byLocation = true;
+        else if (a == QLatin1String("--yes"))
+            dialogs.setAssumeYes(true);
+        else
+            files << a;
+    }
+    if (files.size() != 2)
+        return 2;
+    const QString patrol = QFileInfo(files[0]).absoluteFilePath();
+    const QString destination = QFileInfo(files[1]).absoluteFilePath();
+    ctx.showDocument = [&out](const QString &, const QString &text) {
+        out << text << "\n";
+        out.flush();
+    };
+
+    // The window's file: the patrol for a merge into a file, the destination by location.
+    const QString windowFile = byLocation ? destination : patrol;
+    const auto opened = openSurveyFile(ctx, windowFile);
+    if (!opened)
+        return 1;
+    SurveyDocument window(ctx);
+    window.setCaption(opened->caption);
+    window.dmaName = opened->dmaName;
+    window.copyFromDMAModule();
+
+    const MergeOutcome outcome = byLocation ? mergeFileByCoordinate(ctx, window, patrol)
+                                            : mergePatrolIntoFile(ctx, window, destination);
+    const bool done = outcome.result == MergeResult::Merged || outcome.result == MergeResult::NothingToMerge;
+    return done ? 0 : 1;
+}
+
 } // namespace
 
-int runSurveyCommand(AppContext &ctx, const QStringList &args, QTextStream &out, QTextStream &err)
+int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &args,
+                     QTextStream &out, QTextStream &err)
 {
     const QString command = args.value(0);
+    if (command == QLatin1String("merge")) {
+        const int code = mergeCommand(ctx, dialogs, args.mid(1), out);
+        if (code == 2)
+            err << usage;
+        return code;
+    }
     if (command == QLatin1String("dump") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--receiver")))) {
         ctx.table.receiverFileMode = args.size() == 3;
         const int code = readOrReport(ctx, args[1], out, err);

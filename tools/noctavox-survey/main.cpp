@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);
     initSurveyModule(ctx);
 
-    const int code = runSurveyCommand(ctx, app.arguments().mid(1), out, err);
+    const int code = runSurveyCommand(ctx, dialogs, app.arguments().mid(1), out, err);
     out.flush();
     err.flush();
     return code;

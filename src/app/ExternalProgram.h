@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QProcess;
+
+// An outside program the user works in beside this one, found in the program folder.
+// It is started with an argument list, never through a shell, and asked to end without
+// waiting for it.
+class ExternalProgram
+{
+public:
+    // The path of a helper program in the folder: its name, with ".exe" only on Windows.
+    static QString pathIn(const QString &folder, const QString &name);
+
+    explicit ExternalProgram(const QString &path);
+    ~ExternalProgram();
+    ExternalProgram(const ExternalProgram &) = delete;
+    ExternalProgram &operator=(const ExternalProgram &) = delete;
+
+    bool exists() const;
+    // True once the program runs.
+    bool start();
+    bool isRunning() const;
+    // Asks the program to end; it is left to finish on its own.
+    void close();
+
+private:
+    QString m_path;
+    QProcess *m_process = nullptr;
+};
