@@ -1,3 +1,7 @@
+#include "TestContext.h"
+#include "data/SurveyFile.h"
+#include "data/SurveyTable.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,4 +102,88 @@ TEST(SurveyCommand, DupesPrintsTheReportOrNothing)
     const ToolRun r = survey({"dupes", f.fileName()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "No.\tSerial Number \tDuplicates\n1\t01000005\t1\n");
+}
+
+namespace {
+
+// Writes a small survey file through the program's own writer.
+QString writeSurvey(const QString &path, const std::vector<LoggerRecord> &records)
+{
+    TestContext tc;
+    for (size_t i = 0; i < records.size(); ++i)
+        tc.ctx->table.slot[i + 1] = records[i];
+    tc.ctx->table.surveyCount = int(records.size());
+    EXPECT_EQ(writeSurveyFile(*tc.ctx, path, false, false), SurveyFileOk);
+    return path;
+}
+
+LoggerRecord loggerAt(qint32 serial, const QString &location, const QString &date)
+{
+    LoggerRecord r;
+    r.serial = serial;
+    r.gridRef = QStringLiteral("AA 1111 2222");
+    r.comment2 = location;
+    r.readings[1] = {date, QStringLiteral("N"), 30, 5};
+    return r;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SurveyCommand, MergeMakesTheProgramsMergeAndReportsOnStdout)
+{
+    QTemporaryDir dir;
+    const QString north = writeSurvey(dir.filePath("North.pdb"), {loggerAt(1000001, "12", "2026/11/01")});
+    const QString patrol = writeSurvey(dir.filePath("DMA_North.pdb"), {loggerAt(1000001, "12", "2026/12/01"),
+                                                                        loggerAt(1000009, "99", "2026/12/01")});
+    const ToolRun first = survey({"merge", patrol, north});
+    ASSERT_EQ(first.exitCode, 0) << first.err.constData();
+    EXPECT_EQ(first.out, "Merge report\n\n1000001 - new reading added\n1 logger(s) updated with a new reading.\n"
+                         "\nLoggers not found in the destination survey (added to it):\n01000009\n"
+                         "\nEnd of merge report.\n");
+    EXPECT_TRUE(first.err.contains("North.pdb.000")) << first.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(survey({"dump", north}).out).object()["count"].toInt(), 2);
+
+    const ToolRun second = survey({"merge", patrol, north});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.out.contains("No loggers were updated."));
+    EXPECT_FALSE(QFile::exists(north + ".001"));
+
+    // By location the destination plays the open survey; the patrol's readings come in.
+    const QString west = writeSurvey(dir.filePath("West.pdb"), {loggerAt(1000002, "012", "2026/11/01")});
+    const ToolRun byLocation = survey({"merge", patrol, west, "--by-location", "--yes"});
+    ASSERT_EQ(byLocation.exitCode, 0) << byLocation.err.constData();
+    EXPECT_TRUE(byLocation.out.contains("012 - new reading added")) << byLocation.out.constData();
+}
+
+TEST(SurveyCommand, MergeAsksNothingAndStopsUnlessToldToGoOn)
+{
+    QTemporaryDir dir;
+    const QString south = writeSurvey(dir.filePath("South.pdb"), {loggerAt(1000001, "12", "2026/11/01")});
+    const QString patrol = writeSurvey(dir.filePath("DMA_North.pdb"), {loggerAt(1000001, "12", "2026/12/01")});
+    const QByteArray before = fileBytes(south);
+
+    const ToolRun declined = survey({"merge", patrol, south});
+    EXPECT_EQ(declined.exitCode, 1);
+    EXPECT_TRUE(declined.err.contains("Most recent patrol (DMA_North.pdb) and destination (South.pdb) filenames do not match, continue?"))
+        << declined.err.constData();
+    EXPECT_EQ(fileBytes(south), before);
+
+    QFile::setPermissions(south, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const ToolRun readOnly = survey({"merge", patrol, south, "--yes"});
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_TRUE(readOnly.err.contains("read-only")) << readOnly.err.constData();
+    EXPECT_EQ(fileBytes(south), before);
+
+    QFile::setPermissions(south, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(survey({"merge", patrol, south, "--yes"}).exitCode, 0);
+    EXPECT_NE(fileBytes(south), before);
+
+    EXPECT_EQ(survey({"merge", patrol, dir.filePath("missing.pdb"), "--yes"}).exitCode, 1);
+    EXPECT_EQ(survey({"merge", patrol}).exitCode, 2);
 }
