@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (the window ones offscreen unless told otherwise) (not part of the tests) in build-bench/, then times
-# Python's csv module splitting the same 7000-logger survey, for comparison.
+# Builds and runs the benchmarks (not part of the tests) in build-bench/, the window ones
+# offscreen unless told otherwise, then times Python's csv module splitting the same
+# 7000-logger survey, for comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +10,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTAVOX_TESTS=O
 cmake --build build-bench -j "$(nproc)"
 build-bench/bin/bench_survey_file "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bin/bench_survey_window "$@"
+build-bench/bin/bench_merge "$@"
 survey=$(mktemp --suffix=.pdb)
 trap 'rm -f "$survey"' EXIT
 build-bench/bin/noctavox-gensurvey 7000 "$survey" 42
