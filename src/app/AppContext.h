@@ -51,6 +51,8 @@ public:
     std::function<void(const QString &)> statusTextSink;                // first status-bar panel
     std::function<void(const QString &caption, const QString &text)> showDocument; // log windows
     std::function<void(bool)> busy;                                     // hourglass pointer
+    // Whether the map window is open; unset while the program has no map.
+    std::function<bool()> mapWindowOpen;
 
     static QString programTitle() { return QStringLiteral("Noctavox"); }
     QString langText(int n) { return lang.text(n); }

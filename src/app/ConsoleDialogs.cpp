@@ -42,3 +42,9 @@ QString ConsoleDialogs::newLoggerSerial(const QString &)
 {
     return QString();
 }
+
+bool ConsoleDialogs::editReading(const ReadingDialogCaptions &, ReadingTexts &,
+                                 const std::function<bool(ReadingTexts &)> &)
+{
+    return false;
+}

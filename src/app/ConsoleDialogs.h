@@ -19,6 +19,8 @@ public:
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
     QString newLoggerSerial(const QString &prompt) override;
+    bool editReading(const ReadingDialogCaptions &captions, ReadingTexts &row,
+                     const std::function<bool(ReadingTexts &)> &accept) override;
 
 private:
     QTextStream *m_messages;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
+
+struct ReadingDialogCaptions;
+struct ReadingTexts;
 
 // Every question the program puts to its user goes through this interface: the program
 // answers it with Qt dialogs, tests with a scripted fake, the command-line tools with the
@@ -40,4 +44,9 @@ public:
                                  const QString &filter) = 0;
     // The new-logger dialog: the serial typed, or an empty string when the user cancels.
     virtual QString newLoggerSerial(const QString &prompt) = 0;
+    // The reading dialog, filled from row. OK hands the typed texts to accept, which
+    // normalises them and tells whether the dialog may close (it has told the user why
+    // not). True, with row holding the accepted texts, when the user confirmed.
+    virtual bool editReading(const ReadingDialogCaptions &captions, ReadingTexts &row,
+                             const std::function<bool(ReadingTexts &)> &accept) = 0;
 };

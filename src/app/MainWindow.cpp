@@ -207,7 +207,7 @@ void MainWindow::buildMenus()
     addPlaceholder(pda, 668, QStringLiteral("mnuPDASynchronise"));
 
     QMenu *view = menu(291, QStringLiteral("mnuView"));
-    addPlaceholder(view, 292, QStringLiteral("mnuViewEditor"));
+    addItem(view, 292, QStringLiteral("mnuViewEditor"), [&ctx] { ctx.editor->showEditor(); });
     QAction *viewLogger = view->addAction(QStringLiteral("&Logger"));
     viewLogger->setObjectName(QStringLiteral("mnuViewLogger"));
     connect(viewLogger, &QAction::triggered, this, [&ctx] { viewLoggerCommand(ctx, currentLocalSeconds()); });

@@ -1,7 +1,10 @@
 #include "app/QtDialogs.h"
 
 #include "survey/AddLoggerDialog.h"
+#include "survey/HistoryDialog.h"
+#include "survey/ReadingTexts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -84,4 +87,17 @@ QString QtDialogs::newLoggerSerial(const QString &prompt)
     AddLoggerDialog dialog(prompt, m_parent);
     dialog.exec();
     return dialog.serial();
+}
+
+bool QtDialogs::editReading(const ReadingDialogCaptions &captions, ReadingTexts &row,
+                            const std::function<bool(ReadingTexts &)> &accept)
+{
+    // Over the window the user double-clicked in (the record editor), so it is not hidden
+    // behind it.
+    QWidget *parent = QApplication::activeWindow() ? QApplication::activeWindow() : m_parent;
+    HistoryDialog dialog(captions, row, accept, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    row = dialog.reading();
+    return true;
 }

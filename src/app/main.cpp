@@ -6,6 +6,7 @@
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
 #include "data/SurveyTable.h"
+#include "survey/RecordEditorWindow.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -29,7 +30,10 @@ int main(int argc, char **argv)
     showSplash(ctx, 3750);
     startAutoSyncWatcher(ctx);
     prepareDataFolders(ctx);
-    // The record editor stays the context's empty one until the editor window exists.
+    // Loaded hidden, and made before the main window so that it outlives every survey
+    // window that talks to it.
+    RecordEditorWindow editor(ctx);
+    ctx.editor = &editor;
 
     MainWindow window(ctx);
     dialogs.setParentWindow(&window);

@@ -95,6 +95,40 @@ bool SurveyDocument::createNewRecord2(qint32 serial, int line)
     return true;
 }
 
+bool SurveyDocument::modifyRecordBySerialNo(const LoggerRecord &edited)
+{
+    if (recordCount() <= 0) {
+        m_ctx.showMessage(m_ctx.langText(342));
+        return false;
+    }
+    const QString serialText = formatSerial(edited.serial);
+    const int index = getRecFromSerial(edited.serial);
+    const int line = getLineFromSerial(edited.serial);
+    QString problems;
+    if (index == 0)
+        problems += serialText + m_ctx.langText(343) + u'\r';
+    if (line == 0)
+        problems += serialText + m_ctx.langText(346) + u'\r';
+    if (!problems.isEmpty()) {
+        m_ctx.showMessage(problems);
+        return false;
+    }
+    LoggerRecord &r = m_records[size_t(index)];
+    LoggerRecord updated = edited;
+    updated.deployed = r.deployed;
+    updated.received = r.received;
+    r = std::move(updated);
+    Line &l = m_lines[size_t(line - 1)];
+    l.serial = edited.serial;
+    l.partial = false;
+    emit dataChanged(this->index(line - 1, 0), this->index(line - 1, ColumnCount - 1));
+    askForSave = true;
+    makeVisibleListLine(line);
+    emit focusRequested();
+    m_ctx.setStatusText(m_ctx.langText(191) + serialText + m_ctx.langText(348));
+    return true;
+}
+
 void SurveyDocument::deleteLocalRecord(int index)
 {
     m_records.erase(m_records.begin() + index);

@@ -7,16 +7,11 @@
 #include "survey/RecordEditor.h"
 #include "survey/SurveyDocument.h"
 
-namespace {
-
-// A typed serial as the program reads numbers: its leading digits, 0 when there are none.
 qint32 serialFromText(const QString &text)
 {
     const qint64 n = leadingInteger(QStringView(text).trimmed());
     return (n < 0 || n > 2147483647) ? 0 : qint32(n);
 }
-
-} // namespace
 
 SurveyDocument *requireCurrentSurvey(AppContext &ctx)
 {

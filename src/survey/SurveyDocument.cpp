@@ -294,6 +294,12 @@ void SurveyDocument::prevLine()
     emit pageRequested(+1);
 }
 
+void SurveyDocument::stepLine(int direction)
+{
+    emit focusRequested();
+    emit lineStepRequested(direction);
+}
+
 std::vector<int> SurveyDocument::applySort()
 {
     // Each line's text is made once; the comparisons then only compare.

@@ -87,6 +87,9 @@ public:
     void find(const QString &text);
     void nextLine(); // one page up
     void prevLine(); // one page down
+    // Focuses the list and moves its selection one line up (-1) or down (+1), as the arrow
+    // keys do.
+    void stepLine(int direction);
     // A click on a column header: sorts by its text, toggling the order.
     void sortByColumn(int column);
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -111,6 +114,9 @@ public:
     bool createNewRecord(qint32 serial, int line, const QString &gridRef);
     bool createNewGPSRecord(qint32 serial, int line, const QString &location);
     bool createNewRecord2(qint32 serial, int line);
+    // Writes an edited record over the record and line with its serial, keeping the old
+    // deployed and received fields; false (with a message) when the survey has no such logger.
+    bool modifyRecordBySerialNo(const LoggerRecord &edited);
     bool removeRecord();
     void deleteRecordByIndex(int index);
     void copyRecords();
@@ -142,6 +148,7 @@ signals:
     void lineMadeVisible(int line);
     void focusRequested();
     void pageRequested(int direction); // -1 up, +1 down
+    void lineStepRequested(int direction); // -1 up, +1 down
 
 private:
     struct Line

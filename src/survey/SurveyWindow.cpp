@@ -93,6 +93,10 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
         QKeyEvent press(QEvent::KeyPress, direction < 0 ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(m_list, &press);
     });
+    connect(m_document, &SurveyDocument::lineStepRequested, this, [this](int direction) {
+        QKeyEvent press(QEvent::KeyPress, direction < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(m_list, &press);
+    });
     connect(m_document, &SurveyDocument::captionChanged, this, &QWidget::setWindowTitle);
 
     sizeColumns(0, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "survey/ReadingTexts.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,9 @@ public:
     QStringList proposedPaths;   // what the save choosers proposed
     // Runs while a message box is open, before it is answered (the user doing something).
     std::function<void(const QString &prompt)> whileMessageOpen;
+    // What is typed into the reading dialog, one entry per OK; cancel when it runs out.
+    QList<ReadingTexts> readings;
+    QList<ReadingTexts> shownReadings; // what each reading dialog showed when it opened
 
     int message(const QString &prompt, int buttons, const QString &title) override
     {
@@ -58,5 +62,19 @@ public:
         inputPrompts.append(prompt);
         const std::optional<QString> answer = inputs.isEmpty() ? std::nullopt : inputs.takeFirst();
         return answer.value_or(QString());
+    }
+    // OK with each queued reading until one is accepted; cancel when the queue runs out.
+    bool editReading(const ReadingDialogCaptions &, ReadingTexts &row,
+                     const std::function<bool(ReadingTexts &)> &accept) override
+    {
+        shownReadings.append(row);
+        while (!readings.isEmpty()) {
+            ReadingTexts typed = readings.takeFirst();
+            if (accept(typed)) {
+                row = typed;
+                return true;
+            }
+        }
+        return false;
     }
 };

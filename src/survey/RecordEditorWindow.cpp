@@ -1,0 +1,482 @@
+#include "survey/RecordEditorWindow.h"
+
+#include "app/AppContext.h"
+#include "data/Location.h"
+#include "data/LoggerRecord.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+constexpr int userCommentsSelection = 30;
+
+} // namespace
+
+// The history as 50 pairs of bars, reading 1 on the left: levels stand on the level axis,
+// spreads hang from the spread minimum line, and a yellow date label under each pair
+// shows the reading's date as its tool tip.
+class HistoryGraph : public QWidget
+{
+public:
+    static constexpr int Pairs = LoggerRecord::NumHistories;
+    static constexpr int Left = 34;
+    static constexpr int Pitch = 12;
+    static constexpr int BarWidth = 8;
+    static constexpr GraphLines Lines{/*levelAxis*/ 220, /*levelMax*/ 22, /*levelMin*/ 220,
+                                      /*spreadMin*/ 246, /*spreadMax*/ 345};
+    static constexpr int DateTop = 226;
+    static constexpr int DateHeight = 14;
+
+    HistoryGraph(const QString &levelCaption, const QString &spreadCaption, QWidget *parent)
+        : QWidget(parent)
+        , m_levelCaption(levelCaption)
+        , m_spreadCaption(spreadCaption)
+    {
+        setObjectName(QStringLiteral("picGraph"));
+        setFixedSize(Left + Pairs * Pitch + 10, Lines.spreadMax + 20);
+        reset();
+    }
+
+    void setItem(int index, const QString &date, qint16 level, qint16 spread)
+    {
+        if (index < 0 || index >= Pairs)
+            return;
+        m_dates[size_t(index)] = date;
+        m_bars[size_t(index)] = graphBars(Lines, level, spread);
+        update();
+    }
+
+    void reset()
+    {
+        for (int i = 0; i < Pairs; ++i)
+            setItem(i, QString(), 0, 0);
+    }
+
+    QString dateToolTip(int index) const { return m_dates[size_t(index)]; }
+    const GraphBars &bars(int index) const { return m_bars[size_t(index)]; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const int i = (help->pos().x() - Left) / Pitch;
+            const bool onLabel = help->pos().x() >= Left && i < Pairs && help->pos().y() >= DateTop
+                && help->pos().y() < DateTop + DateHeight;
+            if (onLabel && !m_dates[size_t(i)].trimmed().isEmpty())
+                QToolTip::showText(help->globalPos(), m_dates[size_t(i)], this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().base());
+        const int right = Left + Pairs * Pitch;
+        p.setPen(Qt::gray);
+        for (int y : {Lines.levelMax, Lines.spreadMax})
+            p.drawLine(Left, y, right, y);
+        p.setPen(Qt::black);
+        for (int y : {Lines.levelMin, Lines.spreadMin})
+            p.drawLine(Left, y, right, y);
+        p.drawLine(Left - 1, Lines.levelMax, Left - 1, Lines.levelAxis);
+        p.drawLine(Left - 1, Lines.spreadMin, Left - 1, Lines.spreadMax);
+        const QFontMetrics fm = fontMetrics();
+        auto mark = [&](int y, const QString &text) {
+            p.drawText(QRect(0, y - fm.height() / 2, Left - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter, text);
+        };
+        mark(Lines.levelMax, QStringLiteral("99"));
+        mark(Lines.levelMin, QStringLiteral("0"));
+        mark(Lines.spreadMin, QStringLiteral("0"));
+        mark(Lines.spreadMax, QStringLiteral("99"));
+        p.setPen(Qt::darkGray);
+        p.drawText(QRect(Left + 4, 2, right - Left, Lines.levelMax - 2), Qt::AlignLeft | Qt::AlignVCenter, m_levelCaption);
+        p.drawText(QRect(Left + 4, Lines.spreadMax, right - Left, height() - Lines.spreadMax),
+                   Qt::AlignLeft | Qt::AlignVCenter, m_spreadCaption);
+        for (int i = 0; i < Pairs; ++i) {
+            const int x = Left + i * Pitch + (Pitch - BarWidth) / 2;
+            const GraphBars &b = m_bars[size_t(i)];
+            const QColor colour = QColor::fromRgb(QRgb(0xFF000000u | b.colour));
+            if (b.levelHeight > 0)
+                p.fillRect(x, b.levelTop, BarWidth, b.levelHeight, colour);
+            if (b.spreadHeight > 0)
+                p.fillRect(x, b.spreadTop, BarWidth, b.spreadHeight, colour);
+            p.fillRect(x, DateTop, BarWidth, DateHeight, Qt::yellow);
+        }
+    }
+
+private:
+    QString m_levelCaption;
+    QString m_spreadCaption;
+    std::array<QString, Pairs> m_dates;
+    std::array<GraphBars, Pairs> m_bars{};
+};
+
+RecordEditorWindow::RecordEditorWindow(AppContext &ctx, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_ctx(ctx)
+    , m_logic(ctx)
+    , m_serial(new QLineEdit(this))
+    , m_gridRef(new QLineEdit(this))
+    , m_comments1(new QLineEdit(this))
+    , m_comments2(new QLineEdit(this))
+    , m_comments2Label(new QLabel(this))
+    , m_userComments(new QLineEdit(this))
+    , m_history(new QTreeWidget(this))
+    , m_errors(new QPlainTextEdit(this))
+    , m_autoIncrement(new QCheckBox(ctx.langText(368), this))
+    , m_graphButton(new QPushButton(ctx.langText(662), this))
+    , m_graph(new HistoryGraph(ctx.langText(166), ctx.langText(167), this))
+{
+    setObjectName(QStringLiteral("frmDMAEdit"));
+    // Hidden, it must not keep the program running once the main window has gone.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    m_serial->setObjectName(QStringLiteral("txtSerNum"));
+    m_serial->setMaxLength(8);
+    m_gridRef->setObjectName(QStringLiteral("txtGridRef"));
+    m_gridRef->setMaxLength(8);
+    m_comments1->setObjectName(QStringLiteral("txtComments1"));
+    m_comments1->setMaxLength(50);
+    m_comments2->setObjectName(QStringLiteral("txtComments2"));
+    m_comments2Label->setObjectName(QStringLiteral("lblComments2"));
+    m_userComments->setObjectName(QStringLiteral("txtUserComments"));
+    m_userComments->setMaxLength(LoggerRecord::MaxUserComments);
+    for (QLineEdit *box : {m_serial, m_comments2, m_userComments})
+        box->installEventFilter(this);
+
+    m_history->setObjectName(QStringLiteral("ListViewEditBox"));
+    m_history->setRootIsDecorated(false);
+    m_history->setUniformRowHeights(true);
+    m_history->setAllColumnsShowFocus(true);
+    m_history->setHeaderLabels({ctx.langText(164), ctx.langText(165), ctx.langText(166), ctx.langText(167)});
+    m_history->header()->setStretchLastSection(false);
+    m_history->setMinimumHeight(200);
+    m_history->viewport()->installEventFilter(this);
+    connect(m_history, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        m_logic.selectedRow = item ? m_history->indexOfTopLevelItem(item) + 1 : 0;
+    });
+    connect(m_history, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        historyDoubleClicked(m_history->indexOfTopLevelItem(item) + 1);
+    });
+
+    m_errors->setObjectName(QStringLiteral("TxtErrors"));
+    m_errors->setReadOnly(true);
+    m_errors->setMaximumHeight(70);
+    m_autoIncrement->setObjectName(QStringLiteral("CheckAutoIncrement"));
+
+    auto button = [this](const QString &text, const char *name, void (RecordEditorWindow::*run)()) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, run);
+        return b;
+    };
+    QPushButton *update = button(ctx.langText(369), "cmdUpdate", &RecordEditorWindow::runUpdate);
+    QPushButton *updateSerial = button(ctx.langText(510), "cmdUpdateSerial", &RecordEditorWindow::runUpdateSerial);
+    QPushButton *close = button(ctx.langText(267), "cmdClose", &RecordEditorWindow::hideEditor);
+    m_graphButton->setObjectName(QStringLiteral("cmdGraph"));
+    m_graphButton->setAutoDefault(false);
+    connect(m_graphButton, &QPushButton::clicked, this, &RecordEditorWindow::toggleGraph);
+    auto *up = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QString(), this);
+    up->setObjectName(QStringLiteral("Command_up"));
+    auto *down = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), this);
+    down->setObjectName(QStringLiteral("Command_Down"));
+    connect(up, &QPushButton::clicked, this, [this] { m_logic.stepLogger(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { m_logic.stepLogger(+1); });
+
+    auto label = [this](const QString &text, const char *name, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto *fields = new QFormLayout;
+    fields->addRow(label(ctx.langText(374), "lblSerNum", m_serial), m_serial);
+    fields->addRow(label(ctx.langText(373), "lblGridRef", m_gridRef), m_gridRef);
+    fields->addRow(label(ctx.langText(160), "lblComments1", m_comments1), m_comments1);
+    m_comments2Label->setBuddy(m_comments2);
+    fields->addRow(m_comments2Label, m_comments2);
+    fields->addRow(label(ctx.langText(500), "lblUserComments", m_userComments), m_userComments);
+
+    auto *navigation = new QHBoxLayout;
+    navigation->addWidget(up);
+    navigation->addWidget(down);
+    navigation->addStretch();
+    navigation->addWidget(m_autoIncrement);
+
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(update, 0, 0);
+    buttons->addWidget(updateSerial, 0, 1);
+    buttons->addWidget(m_graphButton, 1, 0);
+    buttons->addWidget(close, 1, 1);
+
+    auto *panel = new QVBoxLayout;
+    panel->addLayout(fields);
+    panel->addWidget(m_history, 1);
+    panel->addWidget(label(ctx.langText(371), "lblErrors", m_errors));
+    panel->addWidget(m_errors);
+    panel->addLayout(navigation);
+    panel->addLayout(buttons);
+    auto *panelWidget = new QWidget(this);
+    panelWidget->setLayout(panel);
+    panelWidget->setFixedWidth(380);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(panelWidget);
+    layout->addWidget(m_graph, 0, Qt::AlignTop);
+    // The window is as wide as what it shows: narrow without the graph, wide with it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_graph->hide();
+
+    auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    f12->setContext(Qt::WindowShortcut);
+    connect(f12, &QShortcut::activated, this, [this] {
+        if (m_ctx.currentSurvey)
+            runUpdate();
+    });
+
+    configureAddress2EditBox();
+    m_logic.clearRecord();
+    writeBoxes();
+}
+
+RecordEditorWindow::~RecordEditorWindow() = default;
+
+bool RecordEditorWindow::graphShown() const
+{
+    return !m_graph->isHidden();
+}
+
+void RecordEditorWindow::setLevelAndSpreadGraphItem(int index, const QString &dateToolTip, qint16 level,
+                                                    qint16 spread)
+{
+    m_graph->setItem(index, dateToolTip, level, spread);
+}
+
+// ---- Boxes ----------------------------------------------------------------------------
+
+void RecordEditorWindow::readBoxes()
+{
+    EditorBoxes &b = m_logic.boxes;
+    b.serial = m_serial->text();
+    b.gridRef = m_gridRef->text();
+    b.comment1 = m_comments1->text();
+    b.comment2 = m_comments2->text();
+    b.userComments = m_userComments->text();
+    b.autoIncrement = m_autoIncrement->isChecked();
+}
+
+void RecordEditorWindow::writeBoxes()
+{
+    const EditorBoxes &b = m_logic.boxes;
+    m_serial->setText(b.serial);
+    m_gridRef->setText(b.gridRef);
+    m_comments1->setText(b.comment1);
+    m_comments2->setText(b.comment2);
+    m_userComments->setText(b.userComments);
+    m_userComments->setCursorPosition(0);
+    m_autoIncrement->setChecked(b.autoIncrement);
+    m_errors->setPlainText(b.errors);
+
+    // Rows are refilled in place, so the selected row stays where it is.
+    const int rows = int(b.rows.size());
+    while (m_history->topLevelItemCount() > rows)
+        delete m_history->takeTopLevelItem(m_history->topLevelItemCount() - 1);
+    for (int r = 0; r < rows; ++r) {
+        QTreeWidgetItem *item = m_history->topLevelItem(r);
+        if (!item)
+            item = new QTreeWidgetItem(m_history);
+        const ReadingTexts &row = b.rows[size_t(r)];
+        item->setText(0, row.date);
+        item->setText(1, row.status);
+        item->setText(2, row.level);
+        item->setText(3, row.spread);
+    }
+}
+
+// ---- Actions --------------------------------------------------------------------------
+
+void RecordEditorWindow::runUpdate()
+{
+    readBoxes();
+    const bool updated = m_logic.update();
+    writeBoxes();
+    if (updated && !m_logic.mapWindowOpen())
+        m_serial->setFocus();
+}
+
+void RecordEditorWindow::runUpdateSerial()
+{
+    readBoxes();
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        setVisible(shown);
+    }
+    m_logic.updateSerialNumber();
+    writeBoxes();
+}
+
+void RecordEditorWindow::historyDoubleClicked(int row)
+{
+    m_logic.selectedRow = row;
+    if (m_logic.editReading())
+        writeBoxes();
+}
+
+// ---- RecordEditor ---------------------------------------------------------------------
+
+void RecordEditorWindow::setCaption(const QString &caption)
+{
+    m_logic.caption = caption;
+    setWindowTitle(caption);
+}
+
+void RecordEditorWindow::setNumHistories(int count)
+{
+    m_logic.numHistories = count;
+}
+
+void RecordEditorWindow::showRecord(const LoggerRecord &record)
+{
+    readBoxes(); // keeps the Auto Increment tick
+    m_logic.showRecord(record);
+    writeBoxes();
+    for (int i = 0; i < HistoryGraph::Pairs; ++i) {
+        const Reading &r = record.readings[size_t(i + 1)];
+        setLevelAndSpreadGraphItem(i, r.date, r.level, r.spread);
+    }
+}
+
+void RecordEditorWindow::clearRecord()
+{
+    readBoxes();
+    m_logic.clearRecord();
+    writeBoxes();
+}
+
+void RecordEditorWindow::resetGraph()
+{
+    m_graph->reset();
+}
+
+void RecordEditorWindow::showEditor()
+{
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show();
+    raise();
+    activateWindow();
+}
+
+void RecordEditorWindow::hideEditor()
+{
+    hide();
+}
+
+bool RecordEditorWindow::isEditorVisible() const
+{
+    return isVisible();
+}
+
+void RecordEditorWindow::setEditorEnabled(bool enabled)
+{
+    // A disabled window takes no key presses, so nothing can be typed into its boxes.
+    setEnabled(enabled);
+}
+
+void RecordEditorWindow::setMinimised(bool minimised)
+{
+    if (!isVisible())
+        return;
+    if (minimised)
+        showMinimized();
+    else
+        showNormal();
+}
+
+void RecordEditorWindow::toggleGraph()
+{
+    const bool show = m_graph->isHidden();
+    m_graph->setVisible(show);
+    m_graphButton->setText(m_ctx.langText(show ? 663 : 662));
+}
+
+void RecordEditorWindow::configureAddress2EditBox()
+{
+    const Address2BoxSetup setup = address2BoxSetup(m_ctx, m_ctx.settings.address2);
+    if (setup.mask) {
+        m_address2Mask = *setup.mask;
+        m_comments2->setInputMask(qtInputMask(m_address2Mask));
+    }
+    if (setup.label)
+        m_comments2Label->setText(*setup.label);
+    if (m_address2Mask.isEmpty())
+        m_comments2->setMaxLength(setup.maxLength >= 0 ? setup.maxLength : FreeTextAddress2MaxLength);
+}
+
+// ---- Events ---------------------------------------------------------------------------
+
+bool RecordEditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_history->viewport()) {
+        // Each column a third of the list's width, as the list has always drawn them.
+        const int column = int(m_history->viewport()->width() / 3.2);
+        for (int c = 0; c < m_history->columnCount(); ++c)
+            m_history->header()->resizeSection(c, column);
+    } else if (event->type() == QEvent::KeyPress && watched == m_comments2) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && text[0].isPrint() && !address2KeyAccepted(text[0]))
+            return true;
+    } else if (event->type() == QEvent::FocusIn && watched == m_serial) {
+        m_logic.rememberedSerial = m_serial->text();
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, m_serial, &QLineEdit::selectAll);
+    } else if (event->type() == QEvent::FocusIn && watched == m_userComments) {
+        QTimer::singleShot(0, m_userComments, [box = m_userComments] {
+            box->setSelection(0, std::min(userCommentsSelection, int(box->text().size())));
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordEditorWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // While the map is open, serial and location are changed on the map.
+        const bool own = !m_logic.mapWindowOpen();
+        m_serial->setEnabled(own);
+        m_comments2->setEnabled(own);
+    }
+    QWidget::changeEvent(event);
+}
+
+void RecordEditorWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+}

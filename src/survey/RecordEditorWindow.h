@@ -1,0 +1,73 @@
+#pragma once
+
+#include "survey/RecordEditor.h"
+#include "survey/RecordEditorLogic.h"
+
+#include <QWidget>
+
+class AppContext;
+class HistoryGraph;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+// The record editor: one logger of the current survey in boxes, its history as a list and
+// a bar graph. It copies its boxes to and from RecordEditorLogic and forwards the buttons.
+class RecordEditorWindow : public QWidget, public RecordEditor
+{
+    Q_OBJECT
+public:
+    explicit RecordEditorWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~RecordEditorWindow() override;
+
+    RecordEditorLogic &logic() { return m_logic; }
+    int numHistories() const { return m_logic.numHistories; }
+    bool graphShown() const;
+    // Sets bar pair index (0-based) from one reading.
+    void setLevelAndSpreadGraphItem(int index, const QString &dateToolTip, qint16 level, qint16 spread);
+
+    // RecordEditor
+    void setCaption(const QString &caption) override;
+    void setNumHistories(int count) override;
+    void showRecord(const LoggerRecord &record) override;
+    void clearRecord() override;
+    void resetGraph() override;
+    void showEditor() override;
+    void hideEditor() override;
+    bool isEditorVisible() const override;
+    void setEditorEnabled(bool enabled) override;
+    void setMinimised(bool minimised) override;
+    void toggleGraph() override;
+    void configureAddress2EditBox() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void readBoxes();
+    void writeBoxes();
+    void runUpdate();
+    void runUpdateSerial();
+    void historyDoubleClicked(int row);
+    int narrowWidth() const;
+
+    AppContext &m_ctx;
+    RecordEditorLogic m_logic;
+    QString m_address2Mask; // the location box's mask as the settings name it
+    QLineEdit *m_serial;
+    QLineEdit *m_gridRef;
+    QLineEdit *m_comments1;
+    QLineEdit *m_comments2;
+    QLabel *m_comments2Label;
+    QLineEdit *m_userComments;
+    QTreeWidget *m_history;
+    QPlainTextEdit *m_errors;
+    QCheckBox *m_autoIncrement;
+    QPushButton *m_graphButton;
+    HistoryGraph *m_graph;
+};

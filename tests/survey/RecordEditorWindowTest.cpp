@@ -1,0 +1,205 @@
+// The record editor window over a real main window and survey window, offscreen.
+#include "../app/WindowFixture.h"
+
+#include "app/FileCommands.h"
+#include "survey/HistoryDialog.h"
+#include "survey/RecordEditorWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class RecordEditorWindowTest : public WindowFixture
+{
+protected:
+    RecordEditorWindowTest()
+        : editor(std::make_unique<RecordEditorWindow>(ctx()))
+    {
+        ctx().editor = editor.get();
+    }
+    ~RecordEditorWindowTest() override
+    {
+        // The survey windows talk to the editor while they close.
+        window.reset();
+    }
+
+    template <typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *w = editor->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    SurveyDocument *openThree()
+    {
+        SurveyDocument *survey = openSurvey(ctx(), surveyFile("Riverside.PDB", {1000001, 1000002, 1000003}));
+        EXPECT_NE(survey, nullptr);
+        tc.dialogs.messages.clear();
+        return survey;
+    }
+
+    std::unique_ptr<RecordEditorWindow> editor;
+};
+
+TEST_F(RecordEditorWindowTest, SelectedLoggerFillsTheBoxes)
+{
+    SurveyDocument *survey = openThree();
+    EXPECT_EQ(editor->objectName(), "frmDMAEdit");
+    EXPECT_EQ(editor->windowTitle(), survey->dmaName);
+    EXPECT_EQ(editor->numHistories(), 50);
+    EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000001");
+    EXPECT_EQ(control<QLineEdit>("txtGridRef")->text(), "12345678");
+    EXPECT_EQ(control<QLineEdit>("txtComments1")->text(), "Logger 1");
+    EXPECT_EQ(control<QLineEdit>("txtComments2")->text(), "51.5/-0.1");
+    EXPECT_EQ(control<QLineEdit>("txtUserComments")->text(), "note");
+    auto *history = control<QTreeWidget>("ListViewEditBox");
+    ASSERT_EQ(history->topLevelItemCount(), 50);
+    EXPECT_EQ(history->topLevelItem(0)->text(0), "2026/11/30");
+    EXPECT_EQ(history->topLevelItem(0)->text(2), "30");
+    EXPECT_EQ(history->headerItem()->text(3), text(167));
+    for (const char *name : {"TxtErrors", "CheckAutoIncrement", "cmdUpdate", "cmdUpdateSerial", "cmdGraph",
+                             "cmdClose", "Command_up", "Command_Down"})
+        control(name);
+    EXPECT_EQ(control<QPushButton>("cmdUpdate")->text(), text(369));
+    EXPECT_EQ(control<QLabel>("lblComments2")->text(), text(664));
+
+    survey->lineClicked(2);
+    EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000002");
+}
+
+TEST_F(RecordEditorWindowTest, ViewEditorShowsItAndCloseOnlyHidesIt)
+{
+    openThree();
+    trigger("mnuViewEditor");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->close());
+    EXPECT_FALSE(editor->isVisible());
+
+    editor->showEditor();
+    QTest::mouseClick(control<QPushButton>("cmdClose"), Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000001") << "the editor is still there";
+}
+
+TEST_F(RecordEditorWindowTest, F12WritesTheBoxesIntoTheSurvey)
+{
+    SurveyDocument *survey = openThree();
+    editor->showEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    auto *comment = control<QLineEdit>("txtComments1");
+    comment->setFocus();
+    comment->setText(QStringLiteral("Washout 80"));
+    QTest::keyClick(comment, Qt::Key_F12);
+    EXPECT_EQ(survey->record(1).comment1, "Washout 80");
+    EXPECT_TRUE(survey->askForSave);
+    EXPECT_EQ(control<QPlainTextEdit>("TxtErrors")->toPlainText(), "");
+}
+
+TEST_F(RecordEditorWindowTest, ErrorsShowInTheReport)
+{
+    SurveyDocument *survey = openThree();
+    control<QLineEdit>("txtGridRef")->setText(QStringLiteral("12"));
+    QTest::mouseClick(control<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    EXPECT_EQ(control<QPlainTextEdit>("TxtErrors")->toPlainText(), text(379) + "\n");
+    EXPECT_FALSE(survey->askForSave);
+}
+
+TEST_F(RecordEditorWindowTest, LocationBoxTakesOnlyItsCharacters)
+{
+    openThree();
+    auto *box = control<QLineEdit>("txtComments2");
+    box->clear();
+    QTest::keyClicks(box, "a#b$ 1,-./%Z");
+    EXPECT_EQ(box->text(), "ab 1,-./Z");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "ab 1,-./");
+
+    ctx().settings.address2 = QStringLiteral("7");
+    editor->configureAddress2EditBox();
+    EXPECT_EQ(control<QLabel>("lblComments2")->text(), "MGRS Grid");
+    EXPECT_FALSE(box->inputMask().isEmpty());
+}
+
+TEST_F(RecordEditorWindowTest, GraphButtonWidensTheWindowAndSwapsItsCaption)
+{
+    openThree();
+    editor->showEditor();
+    auto *button = control<QPushButton>("cmdGraph");
+    EXPECT_EQ(button->text(), text(662));
+    const int narrow = editor->width();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->graphShown());
+    EXPECT_EQ(button->text(), text(663));
+    EXPECT_GT(editor->width(), narrow);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->graphShown());
+    EXPECT_EQ(button->text(), text(662));
+    EXPECT_EQ(editor->width(), narrow);
+}
+
+TEST_F(RecordEditorWindowTest, NextAndPreviousFollowTheSurveyList)
+{
+    SurveyDocument *survey = openThree();
+    QTest::mouseClick(control<QPushButton>("Command_Down"), Qt::LeftButton);
+    EXPECT_EQ(survey->selLine(), 2);
+    EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000002");
+    QTest::mouseClick(control<QPushButton>("Command_up"), Qt::LeftButton);
+    EXPECT_EQ(survey->selLine(), 1);
+    EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000001");
+
+    // Auto Increment moves on to the next logger after an update.
+    control<QCheckBox>("CheckAutoIncrement")->setChecked(true);
+    QTest::mouseClick(control<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    EXPECT_EQ(survey->selLine(), 2);
+    EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000002");
+    EXPECT_TRUE(control<QCheckBox>("CheckAutoIncrement")->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HistoryDialogTest, UpperCasesTheStatusAndStaysOpenUntilAccepted)
+{
+    const ReadingDialogCaptions captions{"Edit Reading", "Date", "Status", "Level", "Spread", "OK", "Cancel"};
+    QList<ReadingTexts> offered;
+    HistoryDialog dialog(captions, {"2026/11/30", "L", "40", "5"}, [&offered](ReadingTexts &typed) {
+        offered.append(typed);
+        return typed.level != "100";
+    });
+    auto *status = dialog.findChild<QLineEdit *>("txtStatus");
+    auto *level = dialog.findChild<QLineEdit *>("txtLevel");
+    auto *ok = dialog.findChild<QPushButton *>("cmdOK");
+    ASSERT_TRUE(status && level && ok);
+    EXPECT_EQ(dialog.windowTitle(), "Edit Reading");
+    EXPECT_EQ(ok->text(), "OK");
+    dialog.show();
+
+    status->clear();
+    QTest::keyClicks(status, "w");
+    EXPECT_EQ(status->text(), "W");
+    level->setText("100");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+
+    level->setText("39");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.reading(), (ReadingTexts{"2026/11/30", "W", "39", "5"}));
+    EXPECT_EQ(offered.size(), 2);
+}
+
+} // namespace
