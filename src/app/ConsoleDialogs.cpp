@@ -41,3 +41,28 @@ QString ConsoleDialogs::newLoggerSerial(const QString &)
 {
     return QString();
 }
+
+QString ConsoleDialogs::folderName(const QString &, const QString &)
+{
+    return QString();
+}
+
+bool ConsoleDialogs::fillDialog(FillForm &, const std::function<bool(FillForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::dateDialog(DateForm &, const std::function<bool(DateForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::additionalInfoDialog(AddInfoForm &, const std::function<bool(AddInfoForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::optionsDialog(Options &)
+{
+    return false;
+}

@@ -17,6 +17,11 @@ public:
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
     QString newLoggerSerial(const QString &prompt) override;
+    QString folderName(const QString &caption, const QString &folder) override;
+    bool fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept) override;
+    bool dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept) override;
+    bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) override;
+    bool optionsDialog(Options &options) override;
 
 private:
     QTextStream *m_messages;

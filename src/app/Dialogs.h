@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
+
+struct AddInfoForm;
+struct DateForm;
+struct FillForm;
+class Options;
 
 // Every question the program puts to its user goes through this interface: the program
 // answers it with Qt dialogs, tests with a scripted fake, the command-line tools with the
@@ -40,4 +46,14 @@ public:
                                  const QString &filter) = 0;
     // The new-logger dialog: the serial typed, or an empty string when the user cancels.
     virtual QString newLoggerSerial(const QString &prompt) = 0;
+    // A folder chooser starting at folder; an empty string when the user cancels.
+    virtual QString folderName(const QString &caption, const QString &folder) = 0;
+    // The bulk-edit dialogs, showing the form's values. OK hands the typed values to accept,
+    // which tells the user what is wrong and returns false to keep the dialog open. True
+    // when the dialog closed with OK.
+    virtual bool fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept) = 0;
+    virtual bool dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept) = 0;
+    virtual bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) = 0;
+    // The options dialog over its edit state; true when it closed with OK.
+    virtual bool optionsDialog(Options &options) = 0;
 };

@@ -25,7 +25,7 @@ public:
     ~MainWindow() override;
 
     // Enables or disables the user's input while a long operation runs.
-    void interact(bool enabled);
+    void interact(bool enabled) override;
     void clearMRU();
     // The toolbar's buttons by their keys; a key not on the toolbar does nothing.
     void toolbarButtonClick(const QString &key);
@@ -52,6 +52,7 @@ public:
     QString activeDocumentText() const override;
     void setActiveDocumentCaption(const QString &caption) override;
     void recentFilesChanged() override;
+    QList<SurveyDocument *> surveyDocuments() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

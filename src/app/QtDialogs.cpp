@@ -1,6 +1,10 @@
 #include "app/QtDialogs.h"
 
+#include "app/OptionsDialog.h"
 #include "survey/AddLoggerDialog.h"
+#include "survey/DateDialog.h"
+#include "survey/FillDialog.h"
+#include "survey/UpdateAddInfoDialog.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -84,4 +88,33 @@ QString QtDialogs::newLoggerSerial(const QString &prompt)
     AddLoggerDialog dialog(prompt, m_parent);
     dialog.exec();
     return dialog.serial();
+}
+
+QString QtDialogs::folderName(const QString &caption, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
+}
+
+bool QtDialogs::fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept)
+{
+    FillDialog dialog(form, accept, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept)
+{
+    DateDialog dialog(form, accept, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept)
+{
+    UpdateAddInfoDialog dialog(form, accept, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::optionsDialog(Options &options)
+{
+    OptionsDialog dialog(options, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class SurveyDocument;
@@ -26,4 +27,9 @@ public:
 
     // The recent-files list in the settings has changed.
     virtual void recentFilesChanged() = 0;
+
+    // Enables or disables the user's input while a long operation runs.
+    virtual void interact(bool enabled) = 0;
+    // Every open survey window.
+    virtual QList<SurveyDocument *> surveyDocuments() const = 0;
 };

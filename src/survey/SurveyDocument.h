@@ -103,6 +103,9 @@ public:
     void clearCurrentSurvey();
     bool isCurrentSurvey() const;
 
+    // Hides the list while a long run adds lines, and shows it again.
+    void hideList(bool hidden) { emit listHiddenChanged(hidden); }
+
     // Headers.
     QString columnHeader(int column) const { return m_headers[size_t(column)]; }
     void updateCommentsColumnHeader();
@@ -138,6 +141,7 @@ signals:
     void lineMadeVisible(int line);
     void focusRequested();
     void pageRequested(int direction); // -1 up, +1 down
+    void listHiddenChanged(bool hidden);
 
 private:
     struct Line

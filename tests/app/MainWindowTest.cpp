@@ -51,9 +51,9 @@ TEST_F(MainWindowTest, MenusFollowTheLanguageFileInTheirOrder)
     EXPECT_EQ(window->windowTitle(), text(256));
 
     // Commands whose part of the program is still to come are shown but not usable.
-    for (const char *name : {"mnuFileMerge", "mnuFilePrint", "mnuSearchCatalogue", "mnuLoggerFill", "mnuCowlSetup"})
+    for (const char *name : {"mnuFileMerge", "mnuFilePrint", "mnuSearchCatalogue", "mnuCowlSetup"})
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
-    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuEditPaste", "mnuLoggerAdd", "mnuViewRefresh"})
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewRefresh"})
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
 }
 
