@@ -48,3 +48,28 @@ bool ConsoleDialogs::editReading(const ReadingDialogCaptions &, ReadingTexts &,
 {
     return false;
 }
+
+QString ConsoleDialogs::folderName(const QString &, const QString &)
+{
+    return QString();
+}
+
+bool ConsoleDialogs::fillDialog(FillForm &, const std::function<bool(FillForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::dateDialog(DateForm &, const std::function<bool(DateForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::additionalInfoDialog(AddInfoForm &, const std::function<bool(AddInfoForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::optionsDialog(Options &)
+{
+    return false;
+}

@@ -21,6 +21,11 @@ public:
     QString newLoggerSerial(const QString &prompt) override;
     bool editReading(const ReadingDialogCaptions &captions, ReadingTexts &row,
                      const std::function<bool(ReadingTexts &)> &accept) override;
+    QString folderName(const QString &caption, const QString &folder) override;
+    bool fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept) override;
+    bool dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept) override;
+    bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) override;
+    bool optionsDialog(Options &options) override;
 
 private:
     QTextStream *m_messages;

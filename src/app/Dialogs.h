@@ -4,6 +4,10 @@
 #include <functional>
 #include <optional>
 
+struct AddInfoForm;
+struct DateForm;
+struct FillForm;
+class Options;
 struct ReadingDialogCaptions;
 struct ReadingTexts;
 
@@ -49,4 +53,14 @@ public:
     // not). True, with row holding the accepted texts, when the user confirmed.
     virtual bool editReading(const ReadingDialogCaptions &captions, ReadingTexts &row,
                              const std::function<bool(ReadingTexts &)> &accept) = 0;
+    // A folder chooser starting at folder; an empty string when the user cancels.
+    virtual QString folderName(const QString &caption, const QString &folder) = 0;
+    // The bulk-edit dialogs, showing the form's values. OK hands the typed values to accept,
+    // which tells the user what is wrong and returns false to keep the dialog open. True
+    // when the dialog closed with OK.
+    virtual bool fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept) = 0;
+    virtual bool dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept) = 0;
+    virtual bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) = 0;
+    // The options dialog over its edit state; true when it closed with OK.
+    virtual bool optionsDialog(Options &options) = 0;
 };

@@ -4,8 +4,10 @@
 #include "app/Dialogs.h"
 #include "app/FileCommands.h"
 #include "app/HubSearch.h"
+#include "app/Options.h"
 #include "app/SplashWindow.h"
 #include "report/DocumentWindow.h"
+#include "survey/BulkEdits.h"
 #include "survey/RecordEditor.h"
 #include "survey/PatrolMerge.h"
 #include "survey/RoamsteadImport.h"
@@ -183,10 +185,10 @@ void MainWindow::buildMenus()
     addItem(logger, 280, QStringLiteral("mnuLoggerAdd"), [&ctx] { addLoggerCommand(ctx); })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Ins")));
     addItem(logger, 281, QStringLiteral("mnuLoggerRemove"), [&ctx] { removeLoggerCommand(ctx); })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
     addItem(logger, 282, QStringLiteral("mnuLoggerChangeSerial"), [&ctx] { changeSerialCommand(ctx); });
-    addPlaceholder(logger, 283, QStringLiteral("mnuLoggerChangeDeployDate"));
+    addItem(logger, 283, QStringLiteral("mnuLoggerChangeDeployDate"), [&ctx] { changeDeployDateCommand(ctx); });
     logger->addSeparator();
-    addPlaceholder(logger, 284, QStringLiteral("mnuLoggerFill"));
-    addPlaceholder(logger, 648, QStringLiteral("mnuLoggerUpdateAllInfo"));
+    addItem(logger, 284, QStringLiteral("mnuLoggerFill"), [&ctx] { fillCommand(ctx); });
+    addItem(logger, 648, QStringLiteral("mnuLoggerUpdateAllInfo"), [&ctx] { updateAllAdditionalInfoCommand(ctx); });
 
     QMenu *ambulator = menu(285, QStringLiteral("mnuAmbulator"));
     QMenu *receive = ambulator->addMenu(ctx.langText(286));
@@ -198,7 +200,7 @@ void MainWindow::buildMenus()
     addPlaceholder(send, 287, QStringLiteral("mnuAmbulatorSendSelection"));
     addPlaceholder(send, 288, QStringLiteral("mnuAmbulatorSendAll"));
     ambulator->addSeparator();
-    addPlaceholder(ambulator, 290, QStringLiteral("mnuAmbulatorOptions"));
+    addItem(ambulator, 290, QStringLiteral("mnuAmbulatorOptions"), [&ctx] { optionsCommand(ctx); });
     ambulator->addSeparator();
     QMenu *pda = ambulator->addMenu(ctx.langText(637));
     pda->setObjectName(QStringLiteral("mnuAmbulatorPDA"));
@@ -502,6 +504,16 @@ SurveyWindow *MainWindow::surveyWindowOf(const SurveyDocument *survey) const
             return window;
     }
     return nullptr;
+}
+
+QList<SurveyDocument *> MainWindow::surveyDocuments() const
+{
+    QList<SurveyDocument *> out;
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (auto *window = qobject_cast<SurveyWindow *>(w->widget()))
+            out.append(window->document());
+    }
+    return out;
 }
 
 void MainWindow::showSurveyWindow(SurveyDocument *survey)

@@ -52,6 +52,7 @@ public:
     QString activeDocumentText() const override;
     void setActiveDocumentCaption(const QString &caption) override;
     void recentFilesChanged() override;
+    QList<SurveyDocument *> surveyDocuments() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

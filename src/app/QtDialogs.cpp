@@ -1,8 +1,12 @@
 #include "app/QtDialogs.h"
 
+#include "app/OptionsDialog.h"
 #include "survey/AddLoggerDialog.h"
 #include "survey/HistoryDialog.h"
 #include "survey/ReadingTexts.h"
+#include "survey/DateDialog.h"
+#include "survey/FillDialog.h"
+#include "survey/UpdateAddInfoDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -100,4 +104,33 @@ bool QtDialogs::editReading(const ReadingDialogCaptions &captions, ReadingTexts 
         return false;
     row = dialog.reading();
     return true;
+}
+
+QString QtDialogs::folderName(const QString &caption, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
+}
+
+bool QtDialogs::fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept)
+{
+    FillDialog dialog(form, accept, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept)
+{
+    DateDialog dialog(form, accept, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept)
+{
+    UpdateAddInfoDialog dialog(form, accept, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::optionsDialog(Options &options)
+{
+    OptionsDialog dialog(options, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }

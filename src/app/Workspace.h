@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class SurveyDocument;
@@ -29,4 +30,7 @@ public:
 
     // The recent-files list in the settings has changed.
     virtual void recentFilesChanged() = 0;
+
+    // Every open survey window.
+    virtual QList<SurveyDocument *> surveyDocuments() const = 0;
 };

@@ -106,6 +106,9 @@ public:
     void clearCurrentSurvey();
     bool isCurrentSurvey() const;
 
+    // Hides the list while a long run adds lines, and shows it again.
+    void hideList(bool hidden) { emit listHiddenChanged(hidden); }
+
     // Headers.
     QString columnHeader(int column) const { return m_headers[size_t(column)]; }
     void updateCommentsColumnHeader();
@@ -149,6 +152,7 @@ signals:
     void focusRequested();
     void pageRequested(int direction); // -1 up, +1 down
     void lineStepRequested(int direction); // -1 up, +1 down
+    void listHiddenChanged(bool hidden);
 
 private:
     struct Line

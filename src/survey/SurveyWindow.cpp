@@ -98,6 +98,7 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
         QApplication::sendEvent(m_list, &press);
     });
     connect(m_document, &SurveyDocument::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_document, &SurveyDocument::listHiddenChanged, m_list, &QWidget::setHidden);
 
     sizeColumns(0, true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "app/Options.h"
+#include "survey/BulkEdits.h"
 #include "survey/ReadingTexts.h"
 
 #include <QList>
@@ -32,6 +34,20 @@ public:
     // What is typed into the reading dialog, one entry per OK; cancel when it runs out.
     QList<ReadingTexts> readings;
     QList<ReadingTexts> shownReadings; // what each reading dialog showed when it opened
+    QStringList folders;         // answers for folder choosers; cancel when empty
+
+    // A dialog's answer: what the user types before pressing OK, or none for Cancel. A
+    // refused OK keeps the dialog open for the next answer, with the values typed so far.
+    template <typename Form>
+    using FormAnswer = std::optional<std::function<void(Form &)>>;
+    QList<FormAnswer<FillForm>> fillAnswers;
+    QList<FormAnswer<DateForm>> dateAnswers;
+    QList<FormAnswer<AddInfoForm>> addInfoAnswers;
+    QList<FormAnswer<Options>> optionsAnswers;
+    // The forms as each dialog opened.
+    QList<FillForm> fillShown;
+    QList<DateForm> dateShown;
+    QList<AddInfoForm> addInfoShown;
 
     int message(const QString &prompt, int buttons, const QString &title) override
     {
@@ -74,6 +90,45 @@ public:
                 row = typed;
                 return true;
             }
+        }
+        return false;
+    }
+    QString folderName(const QString &caption, const QString &) override
+    {
+        fileCaptions.append(caption);
+        return folders.isEmpty() ? QString() : folders.takeFirst();
+    }
+    bool fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept) override
+    {
+        fillShown.append(form);
+        return answerForm(fillAnswers, form, accept);
+    }
+    bool dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept) override
+    {
+        dateShown.append(form);
+        return answerForm(dateAnswers, form, accept);
+    }
+    bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) override
+    {
+        addInfoShown.append(form);
+        return answerForm(addInfoAnswers, form, accept);
+    }
+    bool optionsDialog(Options &options) override
+    {
+        return answerForm<Options>(optionsAnswers, options, [](Options &o) { return o.ok(); });
+    }
+
+private:
+    template <typename Form>
+    static bool answerForm(QList<FormAnswer<Form>> &queue, Form &form, const std::function<bool(Form &)> &accept)
+    {
+        while (!queue.isEmpty()) {
+            const FormAnswer<Form> answer = queue.takeFirst();
+            if (!answer)
+                return false;
+            (*answer)(form);
+            if (accept(form))
+                return true;
         }
         return false;
     }

@@ -1,0 +1,132 @@
+#include "app/OptionsDialog.h"
+
+#include "app/DialogButtons.h"
+#include "app/Options.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W>
+W *named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
+    : QDialog(parent)
+    , m_options(options)
+    , m_increment(named(new QLineEdit(options.serialIncrement, this), QStringLiteral("TxtSerialIncr")))
+    , m_historyEdit(named(new QCheckBox(this), QStringLiteral("ChkEnableHistoryEdit")))
+    , m_loadBadRecs(named(new QCheckBox(this), QStringLiteral("ChkLoadBadRecs")))
+    , m_force(named(new QCheckBox(this), QStringLiteral("CheckForce")))
+    , m_path(named(new QLineEdit(options.defaultPath, this), QStringLiteral("TxtDefaultPath")))
+    , m_portFrame(named(new QGroupBox(this), QStringLiteral("FrameComPort")))
+    , m_numberToDial(named(new QLineEdit(options.numberToDial, this), QStringLiteral("mskEdNumberToDial")))
+    , m_address2(named(new QComboBox(this), QStringLiteral("cboAddress2")))
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(options.caption(objectName()));
+    for (QCheckBox *box : {m_historyEdit, m_loadBadRecs, m_force})
+        box->setText(options.caption(box->objectName()));
+    m_historyEdit->setChecked(options.enableHistoryEdit);
+    m_loadBadRecs->setChecked(options.loadBadRecs);
+    m_force->setChecked(options.force);
+
+    auto *incrementLabel = named(new QLabel(options.caption(QStringLiteral("LblSerialIncr")), this),
+                                 QStringLiteral("LblSerialIncr"));
+    incrementLabel->setBuddy(m_increment);
+    m_increment->setMaxLength(7);
+    auto *incrementRow = new QHBoxLayout;
+    incrementRow->addWidget(incrementLabel);
+    incrementRow->addWidget(m_increment);
+
+    // The folder pickers of old are the path box and a folder chooser.
+    auto *browse = named(new QToolButton(this), QStringLiteral("Dir1"));
+    browse->setText(QStringLiteral("..."));
+    connect(browse, &QToolButton::clicked, this, [this] {
+        m_options.defaultPath = m_path->text();
+        m_options.chooseFolder();
+        m_path->setText(m_options.defaultPath);
+    });
+    auto *folder = named(new QGroupBox(this), QStringLiteral("FrameDefaultPath"));
+    auto *folderLayout = new QGridLayout(folder);
+    folderLayout->addWidget(m_force, 0, 0, 1, 2);
+    folderLayout->addWidget(m_path, 1, 0);
+    folderLayout->addWidget(browse, 1, 1);
+
+    m_portFrame->setTitle(options.portFrameCaption());
+    auto *ports = new QButtonGroup(this);
+    auto *portLayout = new QHBoxLayout(m_portFrame);
+    for (int i = 0; i < Options::PortButtons; ++i) {
+        const QString name = QStringLiteral("OptionComPort%1").arg(i);
+        auto *button = named(new QRadioButton(options.caption(name), m_portFrame), name);
+        button->setChecked(i == options.portIndex());
+        ports->addButton(button, i);
+        portLayout->addWidget(button);
+    }
+    connect(ports, &QButtonGroup::idClicked, this, [this](int index) {
+        m_options.choosePort(index);
+        m_portFrame->setTitle(m_options.portFrameCaption());
+    });
+
+    auto *connection = named(new QGroupBox(options.caption(QStringLiteral("fraConnectionType")), this),
+                             QStringLiteral("fraConnectionType"));
+    auto *types = new QButtonGroup(this);
+    auto *connectionLayout = new QGridLayout(connection);
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QStringLiteral("optConnectionType%1").arg(i);
+        auto *button = named(new QRadioButton(options.caption(name), connection), name);
+        button->setChecked(i == options.connectionType());
+        types->addButton(button, i);
+        connectionLayout->addWidget(button, 0, i);
+    }
+    connect(types, &QButtonGroup::idClicked, this, [this](int index) { m_options.chooseConnectionType(index); });
+    auto *dialLabel = named(new QLabel(options.caption(QStringLiteral("labNumberToDial")), connection),
+                            QStringLiteral("labNumberToDial"));
+    dialLabel->setBuddy(m_numberToDial);
+    connectionLayout->addWidget(dialLabel, 1, 0);
+    connectionLayout->addWidget(m_numberToDial, 1, 1);
+
+    m_address2->addItems(Options::address2Items());
+    m_address2->setCurrentIndex(options.address2Index);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(incrementRow);
+    layout->addWidget(m_historyEdit);
+    layout->addWidget(m_loadBadRecs);
+    layout->addWidget(folder);
+    layout->addWidget(m_portFrame);
+    layout->addWidget(connection);
+    layout->addWidget(m_address2);
+    layout->addWidget(okCancelButtons(this, options.caption(QStringLiteral("cmdOK")),
+                                      options.caption(QStringLiteral("cmdCancel")), [this] { return readAndAccept(); }));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_path->setMinimumWidth(m_path->fontMetrics().averageCharWidth() * 40);
+}
+
+bool OptionsDialog::readAndAccept()
+{
+    m_options.serialIncrement = m_increment->text();
+    m_options.enableHistoryEdit = m_historyEdit->isChecked();
+    m_options.loadBadRecs = m_loadBadRecs->isChecked();
+    m_options.force = m_force->isChecked();
+    m_options.defaultPath = m_path->text();
+    m_options.numberToDial = m_numberToDial->text();
+    m_options.address2Index = m_address2->currentIndex();
+    return m_options.ok();
+}

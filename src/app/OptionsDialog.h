@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class Options;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+
+// The Options window over the options' edit state: it shows the state, forwards the
+// port and connection choices at once and everything else on OK.
+class OptionsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit OptionsDialog(Options &options, QWidget *parent = nullptr);
+
+private:
+    bool readAndAccept();
+
+    Options &m_options;
+    QLineEdit *m_increment;
+    QCheckBox *m_historyEdit;
+    QCheckBox *m_loadBadRecs;
+    QCheckBox *m_force;
+    QLineEdit *m_path;
+    QGroupBox *m_portFrame;
+    QLineEdit *m_numberToDial;
+    QComboBox *m_address2;
+};

@@ -1,0 +1,164 @@
+// The Options dialog's logic: what it shows, what takes effect at once, and what OK writes.
+#include "app/Options.h"
+
+#include "TestContext.h"
+#include "survey/RecordEditor.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingEditor : public NullRecordEditor
+{
+public:
+    int configured = 0;
+    void configureAddress2EditBox() override { ++configured; }
+};
+
+class OptionsTest : public ::testing::Test
+{
+protected:
+    OptionsTest() { tc.ctx->editor = &editor; }
+
+    AppContext &ctx() { return *tc.ctx; }
+    QString text(int n) { return ctx().langText(n); }
+    QString stored(const QString &key)
+    {
+        tc.settings->sync();
+        QSettings fresh(tc.path(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        return fresh.value(QStringLiteral("Settings/") + key).toString();
+    }
+
+    TestContext tc;
+    CountingEditor editor;
+};
+
+TEST_F(OptionsTest, IncrementMustBeFromOneTo9999999)
+{
+    const struct { const char *typed; bool accepted; } cases[] = {
+        {"9999999", true}, {"1", true}, {" 42 ", true},
+        {"10000000", false}, {"0", false}, {"", false}, {"abc", false}, {"-3", false},
+    };
+    for (const auto &c : cases) {
+        tc.dialogs.messages.clear();
+        ctx().settings.fillIncrement = 7;
+        Options options(ctx());
+        options.serialIncrement = c.typed;
+        EXPECT_EQ(options.ok(), c.accepted) << c.typed;
+        if (c.accepted) {
+            EXPECT_EQ(ctx().settings.fillIncrement, QString(c.typed).trimmed().toInt()) << c.typed;
+            EXPECT_TRUE(tc.dialogs.messages.isEmpty()) << c.typed;
+        } else {
+            EXPECT_EQ(ctx().settings.fillIncrement, 7) << c.typed;
+            ASSERT_EQ(tc.dialogs.messages.size(), 1) << c.typed;
+            EXPECT_EQ(tc.dialogs.messages[0].prompt, text(251));
+            EXPECT_EQ(tc.dialogs.messages[0].buttons, 0);
+        }
+    }
+}
+
+TEST_F(OptionsTest, PortOutsideOneToEightIsSetBackToOne)
+{
+    const struct { qint16 stored, after; int button; } cases[] = {
+        {0, 1, 0}, {9, 1, 0}, {-2, 1, 0}, {3, 3, 2}, {4, 4, 3}, {6, 6, -1}, {8, 8, -1},
+    };
+    for (const auto &c : cases) {
+        ctx().settings.comPort = c.stored;
+        Options options(ctx());
+        EXPECT_EQ(ctx().settings.comPort, c.after) << c.stored;
+        EXPECT_EQ(options.portIndex(), c.button) << c.stored;
+        // A port without a button is still named in the frame.
+        EXPECT_EQ(options.portFrameCaption(), text(241) + QString::number(c.after)) << c.stored;
+    }
+}
+
+TEST_F(OptionsTest, CancelKeepsPortAndConnectionButDropsTheRest)
+{
+    tc.dialogs.optionsAnswers = {[](Options &o) {
+                                     o.choosePort(2);
+                                     o.chooseConnectionType(1);
+                                     o.enableHistoryEdit = true;
+                                     o.numberToDial = "999";
+                                     o.serialIncrement = "0"; // refused: the dialog stays
+                                 },
+                                 std::nullopt};
+    optionsCommand(ctx());
+    EXPECT_EQ(tc.dialogs.messages.size(), 1);
+    EXPECT_EQ(ctx().settings.comPort, 3);
+    EXPECT_TRUE(ctx().settings.useModem);
+    EXPECT_FALSE(ctx().settings.enHistEdit);
+    EXPECT_EQ(ctx().settings.numberToDial, "3940211734");
+    EXPECT_EQ(editor.configured, 0);
+    EXPECT_FALSE(tc.settings->contains("Settings/Address2"));
+}
+
+TEST_F(OptionsTest, ForcedFolderIsStoredOnlyWhenTicked)
+{
+    ctx().store.writeString(QStringLiteral("ForcePath"), QStringLiteral("/old"));
+    ctx().settings.forcePath = QStringLiteral("/old");
+    ctx().settings.forceNewPath = true;
+
+    Options cleared(ctx());
+    cleared.force = false;
+    cleared.defaultPath = QStringLiteral("/new");
+    ASSERT_TRUE(cleared.ok());
+    EXPECT_EQ(stored("ForcePath"), "/old");
+    EXPECT_EQ(stored("ForceNewPath"), "False");
+    EXPECT_FALSE(ctx().settings.forceNewPath);
+    EXPECT_EQ(ctx().settings.forcePath, "/old");
+
+    Options ticked(ctx());
+    ticked.force = true;
+    ticked.defaultPath = QStringLiteral("/new");
+    ASSERT_TRUE(ticked.ok());
+    EXPECT_EQ(stored("ForcePath"), "/new");
+    EXPECT_EQ(stored("ForceNewPath"), "True");
+    EXPECT_EQ(ctx().settings.forcePath, "/new");
+}
+
+TEST_F(OptionsTest, OkTakesEveryEditAndStoresTheLocationSystem)
+{
+    Options options(ctx());
+    EXPECT_EQ(options.address2Index, 0);
+    options.enableHistoryEdit = true;
+    options.loadBadRecs = true;
+    options.numberToDial = QStringLiteral("0123");
+    options.address2Index = 7;
+    ASSERT_TRUE(options.ok());
+    const Settings &s = ctx().settings;
+    EXPECT_TRUE(s.enHistEdit);
+    EXPECT_TRUE(s.ignoreFileErrs);
+    EXPECT_EQ(s.numberToDial, "0123");
+    EXPECT_EQ(s.address2, "7");
+    EXPECT_EQ(stored("Address2"), "7");
+    EXPECT_EQ(editor.configured, 1);
+    // Written at exit, not here.
+    EXPECT_FALSE(tc.settings->contains("Settings/EnHistEdit"));
+}
+
+TEST_F(OptionsTest, AStoredCodeThatNamesNoSystemSelectsNothingAndStays)
+{
+    ctx().settings.address2 = QStringLiteral("22");
+    Options options(ctx());
+    EXPECT_EQ(options.address2Index, -1);
+    ASSERT_TRUE(options.ok());
+    EXPECT_EQ(ctx().settings.address2, "22");
+}
+
+TEST_F(OptionsTest, ChosenFolderReplacesThePathOnlyWhenItExists)
+{
+    Options options(ctx());
+    options.defaultPath = QStringLiteral("/before");
+    tc.dialogs.folders = {tc.path(QStringLiteral("missing")), QString(), tc.dir.path()};
+    options.chooseFolder();
+    EXPECT_EQ(options.defaultPath, "/before");
+    options.chooseFolder(); // cancelled
+    EXPECT_EQ(options.defaultPath, "/before");
+    options.chooseFolder();
+    EXPECT_EQ(options.defaultPath, QDir::toNativeSeparators(tc.dir.path()));
+}
+
+} // namespace
