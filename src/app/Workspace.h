@@ -34,3 +34,24 @@ public:
     // Every open survey window.
     virtual QList<SurveyDocument *> surveyDocuments() const = 0;
 };
+
+// The user's input is off while a long operation runs, and back on however it ends.
+class InputDisabled
+{
+public:
+    explicit InputDisabled(Workspace *workspace) : m_workspace(workspace)
+    {
+        if (m_workspace)
+            m_workspace->interact(false);
+    }
+    ~InputDisabled()
+    {
+        if (m_workspace)
+            m_workspace->interact(true);
+    }
+    InputDisabled(const InputDisabled &) = delete;
+    InputDisabled &operator=(const InputDisabled &) = delete;
+
+private:
+    Workspace *m_workspace;
+};

@@ -23,28 +23,6 @@ constexpr qint64 lastGridNumber = 99999998;
 constexpr int hideListAbove = 100;
 constexpr qint32 lowestSerial = 1000000; // "01000000"
 
-// The user's input is off while a run changes many records, and back on however it ends.
-class InputDisabled
-{
-public:
-    explicit InputDisabled(AppContext &ctx)
-        : m_ctx(ctx)
-    {
-        if (m_ctx.workspace)
-            m_ctx.workspace->interact(false);
-    }
-    ~InputDisabled()
-    {
-        if (m_ctx.workspace)
-            m_ctx.workspace->interact(true);
-    }
-    InputDisabled(const InputDisabled &) = delete;
-    InputDisabled &operator=(const InputDisabled &) = delete;
-
-private:
-    AppContext &m_ctx;
-};
-
 bool isValidSerial64(qint64 serial)
 {
     return serial >= 0 && serial <= std::numeric_limits<qint32>::max() && isValidSerial(qint32(serial));
@@ -169,7 +147,7 @@ void fillCommand(AppContext &ctx)
     {
         if (hideList)
             survey->hideList(true);
-        InputDisabled noInput(ctx);
+        InputDisabled noInput(ctx.workspace);
         qint64 serial = form.tmpSer;
         qint64 grid = form.useGrid ? typedNumber(form.gridRef) : 0;
         for (qint32 n = 1; n <= form.tmpNum; ++n) {
@@ -227,7 +205,7 @@ void changeDeployDateCommand(AppContext &ctx)
     if (!ctx.dialogs.dateDialog(form, [&ctx](DateForm &f) { return acceptDateForm(ctx, f); }))
         return;
 
-    InputDisabled noInput(ctx);
+    InputDisabled noInput(ctx.workspace);
     if (form.doAll) {
         changeEveryRecord(ctx, *survey, [&form](LoggerRecord &r) { r.deployed = form.date; });
     } else if (selected) {
@@ -248,7 +226,7 @@ bool updateAllAdditionalInformation(AppContext &ctx, SurveyDocument &survey)
     AddInfoForm form = addInfoForm(ctx);
     if (!ctx.dialogs.additionalInfoDialog(form, [&ctx](AddInfoForm &f) { return acceptAddInfoForm(ctx, f); }))
         return false;
-    InputDisabled noInput(ctx);
+    InputDisabled noInput(ctx.workspace);
     changeEveryRecord(ctx, survey, [&form](LoggerRecord &r) { r.userComments = form.text; });
     return true;
 }

@@ -33,22 +33,6 @@ constexpr int ReadOnlyText = 650;
 constexpr int BackupFailedText = 702;
 constexpr int TooManyText = 703;
 
-// The main window takes no input while a merge runs, and gets it back on every way out.
-class InputBlocked
-{
-public:
-    explicit InputBlocked(AppContext &ctx) : m_ctx(ctx) { set(false); }
-    ~InputBlocked() { set(true); }
-
-private:
-    void set(bool enabled)
-    {
-        if (m_ctx.workspace)
-            m_ctx.workspace->interact(enabled);
-    }
-    AppContext &m_ctx;
-};
-
 QString withoutSurveyPrefix(const QString &title)
 {
     return title.left(4).toUpper() == QLatin1String("DMA_") ? title.mid(4) : title;
@@ -168,7 +152,7 @@ QString mergeLocationKey(const QString &location)
 MergeOutcome mergePatrolIntoFile(AppContext &ctx, SurveyDocument &patrol, const QString &destination)
 {
     MergeOutcome outcome;
-    InputBlocked blocked(ctx);
+    InputDisabled noInput(ctx.workspace);
     if (destination == patrol.caption()) {
         ctx.showMessage(ctx.langText(OwnFileText));
         return outcome;
@@ -234,7 +218,7 @@ MergeOutcome mergePatrolIntoFile(AppContext &ctx, SurveyDocument &patrol, const 
 MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, const QString &patrolPath)
 {
     MergeOutcome outcome;
-    InputBlocked blocked(ctx);
+    InputDisabled noInput(ctx.workspace);
     if (patrolPath == survey.caption()) {
         ctx.showMessage(ctx.langText(OwnFileText));
         return outcome;
