@@ -20,7 +20,6 @@ ExternalProgram::~ExternalProgram()
     // A program still running belongs to the user now: let it go rather than kill it.
     if (m_process && m_process->state() != QProcess::NotRunning) {
         QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
-        m_process->setParent(nullptr);
         return;
     }
     delete m_process;

@@ -247,12 +247,12 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
         if (!sameLatestReading(table, 0, j)) {
             table.slot[j].readings[1].date = normaliseReadingDate(table.slot[j].readings[1].date);
             addLatestReading(table, 0, j);
-            table.slot[j] = table.slot[0];
             if (merged < table.surveyCount) {
-                report += table.slot[j].comment2 + ctx.langText(NewReadingText) + u'\n';
+                report += table.slot[0].comment2 + ctx.langText(NewReadingText) + u'\n';
                 ++merged;
             }
         }
+        // The survey's record, merged or not, takes the patrol logger's place.
         table.slot[j] = table.slot[0];
     }
     for (int k = 1; k <= survey.recordCount() && k <= SurveyTable::Capacity; ++k)

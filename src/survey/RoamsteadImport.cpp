@@ -66,9 +66,9 @@ QString roamsteadFolder(const AppContext &ctx)
 
 bool SurveyDocument::importRecord(const QString &textLine, int lineNumber)
 {
-    const QStringList fields = textLine.toUpper().split(u',');
     if (textLine.isEmpty())
         return false;
+    const QStringList fields = textLine.toUpper().split(u',');
     const auto layout = layoutOf(fields[0]);
     if (!layout || fields.size() != layout->fieldCount || fields.last() != QLatin1String("1"))
         return false;
