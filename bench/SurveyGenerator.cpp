@@ -1,7 +1,7 @@
 #include "SurveyGenerator.h"
 
-#include "app/StatusLetters.h"
-#include "data/SurveyTable.h"
+#include "core/StatusLetters.h"
+#include "core/SurveyTable.h"
 
 #include <QDate>
 #include <QStringList>

@@ -2,10 +2,11 @@
 
 #include "SurveyGenerator.h"
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
+#include "core/SurveyTable.h"
+#include "data/DuplicateSerials.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyTable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,13 +3,14 @@
 
 #include "SurveyGenerator.h"
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
+#include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyTable.h"
 #include "survey/SurveyDocument.h"
+#include "survey/SurveyLoader.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -3,8 +3,8 @@
 
 #include "SurveyGenerator.h"
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
 #include "data/SurveyFile.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,16 @@
 #include "app/FileCommands.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/ShellUtils.h"
-#include "app/Workspace.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/SurveyTable.h"
+#include "core/TextUtils.h"
+#include "core/Workspace.h"
+#include "data/FieldChecks.h"
 #include "data/Location.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyLoader.h"
-#include "data/SurveyTable.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
+#include "survey/SurveyLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,40 +47,11 @@ void saveActiveDocument(AppContext &ctx, int title)
         saveDocumentAs(ctx, caption, ctx.langText(title));
 }
 
-// A new survey window with the state every road into a window gives it.
-SurveyDocument *newSurveyWindow(AppContext &ctx, const QString &caption, const QString &dmaName,
-                                bool askForSave, bool neverBeenSaved)
-{
-    SurveyDocument *survey = ctx.workspace->createSurveyWindow();
-    survey->askForSave = askForSave;
-    survey->neverBeenSaved = neverBeenSaved;
-    survey->numHistories = LoggerRecord::NumHistories;
-    survey->setCaption(caption);
-    survey->dmaName = dmaName;
-    return survey;
-}
-
 } // namespace
-
-QString surveyFileFilter(AppContext &ctx) { return ctx.langText(310); }
 
 QString autoExportFolder(const AppContext &ctx)
 {
     return QDir(ctx.dataFolder).filePath(QStringLiteral("Ambulator/AutoExport"));
-}
-
-SurveyDocument *openSurvey(AppContext &ctx, const QString &path)
-{
-    const std::optional<OpenedSurvey> opened = openSurveyFile(ctx, path);
-    if (!opened)
-        return nullptr;
-    // The caption is where Save writes: a path given relative to the working folder is
-    // made whole while that folder still means what the user meant.
-    SurveyDocument *survey = newSurveyWindow(ctx, QFileInfo(opened->caption).absoluteFilePath(),
-                                             opened->dmaName, false, false);
-    survey->copyFromDMAModule();
-    ctx.workspace->showSurveyWindow(survey);
-    return survey;
 }
 
 bool openDocument(AppContext &ctx, const QString &path)

@@ -6,12 +6,8 @@
 class AppContext;
 class SurveyDocument;
 
-// The File menu's commands and the survey opening every road into the program shares.
-// They reach the windows through the context's workspace.
+// The File menu's commands. They reach the windows through the context's workspace.
 
-// Opens a survey file in a new survey window; none when it could not be read or the user
-// declined it.
-SurveyDocument *openSurvey(AppContext &ctx, const QString &path);
 // A text file in a new document window.
 bool openDocument(AppContext &ctx, const QString &path);
 
@@ -36,9 +32,6 @@ void saveDocumentAs(AppContext &ctx, const QString &path, const QString &title);
 // the first free entry takes it, or the entries move down and it becomes the first.
 void addToRecentFiles(QStringList &recentFiles, const QString &path);
 void addToRecentFiles(AppContext &ctx, const QString &path);
-
-// The file chooser's filter for survey files.
-QString surveyFileFilter(AppContext &ctx);
 
 // The folder where every saved survey is copied for other programs to pick up.
 QString autoExportFolder(const AppContext &ctx);

@@ -1,12 +1,14 @@
 #include "app/HubSearch.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
 #include "app/FileCommands.h"
-#include "app/ShellUtils.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/RecordEditor.h"
+#include "core/TextUtils.h"
 #include "data/FieldChecks.h"
-#include "survey/RecordEditor.h"
 #include "survey/SurveyDocument.h"
+#include "survey/SurveyLoader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -84,14 +86,11 @@ bool showLoggerFromHub(AppContext &ctx, const QString &serial)
     return true;
 }
 
-qint64 currentLocalSeconds()
+void viewLoggerCommand(AppContext &ctx)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toSecsSinceEpoch() + now.offsetFromUtc();
-}
-
-void viewLoggerCommand(AppContext &ctx, qint64 nowLocalSeconds)
-{
+    // The other program writes local seconds, so the comparison is in local time too.
+    const QDateTime now = ctx.clock->now();
+    const qint64 nowLocalSeconds = now.toSecsSinceEpoch() + now.offsetFromUtc();
     QString serial;
     const QStringList parts = ctx.store.readString(QStringLiteral("SerialNumberToView"), QString()).split(u':');
     if (parts.size() == 2) {

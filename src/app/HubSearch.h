@@ -18,5 +18,4 @@ bool showLoggerFromHub(AppContext &ctx, const QString &serial);
 
 // View > Logger: the serial another program left in the settings in the last 12 seconds,
 // or one the user types.
-void viewLoggerCommand(AppContext &ctx, qint64 nowLocalSeconds);
-qint64 currentLocalSeconds();
+void viewLoggerCommand(AppContext &ctx);

@@ -1,18 +1,19 @@
 #include "app/MainWindow.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
 #include "app/FileCommands.h"
 #include "app/HubSearch.h"
 #include "app/Options.h"
 #include "app/SplashWindow.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/RecordEditor.h"
 #include "report/DocumentWindow.h"
 #include "survey/BulkEdits.h"
-#include "survey/RecordEditor.h"
 #include "survey/PatrolMerge.h"
 #include "survey/RoamsteadImport.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
+#include "survey/SurveyLoader.h"
 #include "survey/SurveyWindow.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ void MainWindow::buildMenus()
     addItem(view, 292, QStringLiteral("mnuViewEditor"), [&ctx] { ctx.editor->showEditor(); });
     QAction *viewLogger = view->addAction(QStringLiteral("&Logger"));
     viewLogger->setObjectName(QStringLiteral("mnuViewLogger"));
-    connect(viewLogger, &QAction::triggered, this, [&ctx] { viewLoggerCommand(ctx, currentLocalSeconds()); });
+    connect(viewLogger, &QAction::triggered, this, [&ctx] { viewLoggerCommand(ctx); });
     QAction *toolbar = addItem(view, 293, QStringLiteral("mnuViewToolbar"), [] {});
     toolbar->setCheckable(true);
     toolbar->setChecked(true);

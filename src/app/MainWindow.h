@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Workspace.h"
+#include "core/Workspace.h"
 
 #include <QMainWindow>
 #include <functional>

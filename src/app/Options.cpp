@@ -1,12 +1,12 @@
 #include "app/Options.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/Workspace.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/RecordEditor.h"
+#include "core/Workspace.h"
 #include "data/FieldChecks.h"
 #include "data/Location.h"
 #include "survey/BulkEdits.h"
-#include "survey/RecordEditor.h"
 #include "survey/SurveyDocument.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/OptionsDialog.h"
 
-#include "app/DialogButtons.h"
 #include "app/Options.h"
+#include "widgets/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "app/OptionsDialog.h"
 #include "survey/AddLoggerDialog.h"
-#include "survey/HistoryDialog.h"
-#include "survey/ReadingTexts.h"
 #include "survey/DateDialog.h"
 #include "survey/FillDialog.h"
+#include "survey/HistoryDialog.h"
+#include "survey/ReadingTexts.h"
 #include "survey/UpdateAddInfoDialog.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/SplashWindow.h"
 
-#include "app/AppContext.h"
 #include "app/Branding.h"
+#include "core/AppContext.h"
 
 #include <QEvent>
 #include <QFont>

@@ -1,9 +1,10 @@
 #include "app/StartUp.h"
 
-#include "app/AppContext.h"
 #include "app/FileCommands.h"
 #include "app/HubSearch.h"
-#include "survey/RecordEditor.h"
+#include "core/AppContext.h"
+#include "core/RecordEditor.h"
+#include "survey/SurveyLoader.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
 // Noctavox: start-up in its fixed order, then the main window's events.
-#include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "app/QtDialogs.h"
-#include "app/SettingsStore.h"
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
-#include "data/SurveyTable.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
+#include "core/SurveyTable.h"
 #include "survey/RecordEditorWindow.h"
 
 #include <QApplication>

@@ -1,11 +1,10 @@
 #include "data/FieldChecks.h"
 
-#include "data/SurveyTable.h"
-
 #include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 double leadingNumber(QStringView text)
 {
@@ -60,15 +59,6 @@ bool isReadOnlyFile(const QString &path)
     return QFileInfo::exists(path) && (QFile::permissions(path) & writeBits) == 0;
 }
 
-bool serialInSurveyTable(const SurveyTable &table, qint32 serial)
-{
-    for (int i = 1; i <= table.surveyCount; ++i) {
-        if (table.slot[i].serial == serial)
-            return true;
-    }
-    return false;
-}
-
 bool isValidSerial(qint32 serial)
 {
     if (serial < 0 || serial > 16777215)
@@ -121,4 +111,16 @@ bool isValidTime(const QString &text)
     return position(text, u':') == 3 && inRange(QStringView(text).left(2), 0, 24)
         && position(text, u':', 4) == 6 && inRange(QStringView(text).mid(3, 2), 0, 59)
         && text.size() == 8 && inRange(QStringView(text).right(2), 0, 59);
+}
+
+qint32 typedNumber(const QString &text)
+{
+    const qint64 n = leadingInteger(QStringView(text).trimmed());
+    return (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) ? 0 : qint32(n);
+}
+
+qint32 serialFromText(const QString &text)
+{
+    const qint64 n = leadingInteger(QStringView(text).trimmed());
+    return (n < 0 || n > 2147483647) ? 0 : qint32(n);
 }

@@ -1,7 +1,7 @@
 #include "data/Location.h"
 
-#include "app/AppContext.h"
-#include "app/ShellUtils.h"
+#include "core/AppContext.h"
+#include "core/TextUtils.h"
 
 namespace {
 

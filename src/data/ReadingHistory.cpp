@@ -1,7 +1,7 @@
 #include "data/ReadingHistory.h"
 
-#include "data/SurveyTable.h"
-#include "data/VariStack.h"
+#include "core/SurveyTable.h"
+#include "core/VariStack.h"
 
 #include <QFileInfo>
 

@@ -3,8 +3,8 @@
 
 #include "data/SurveyFile.h"
 
-#include "app/AppContext.h"
-#include "app/StatusLetters.h"
+#include "core/AppContext.h"
+#include "core/StatusLetters.h"
 #include "data/Cp1252.h"
 #include "data/FieldChecks.h"
 

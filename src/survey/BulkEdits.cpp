@@ -1,11 +1,11 @@
 #include "survey/BulkEdits.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/ShellUtils.h"
-#include "app/Workspace.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/SurveyTable.h"
+#include "core/TextUtils.h"
+#include "core/Workspace.h"
 #include "data/FieldChecks.h"
-#include "data/SurveyTable.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
 
@@ -55,12 +55,6 @@ void changeEveryRecord(AppContext &ctx, SurveyDocument &survey, Change change)
 }
 
 } // namespace
-
-qint32 typedNumber(const QString &text)
-{
-    const qint64 n = leadingInteger(QStringView(text).trimmed());
-    return (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) ? 0 : qint32(n);
-}
 
 // ---- Forms --------------------------------------------------------------------------
 

@@ -44,10 +44,6 @@ struct AddInfoForm
     QString text; // txtAdditionalInformation; the accepted text once accepted
 };
 
-// A number typed into a box, read as the program reads numbers (its leading digits), as a
-// 32-bit value; 0 when there is none or it does not fit.
-qint32 typedNumber(const QString &text);
-
 // The forms as the commands first show them.
 FillForm fillForm(AppContext &ctx, const SurveyDocument &survey);
 DateForm dateForm(AppContext &ctx);

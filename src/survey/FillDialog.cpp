@@ -1,7 +1,7 @@
 #include "survey/FillDialog.h"
 
-#include "app/DialogButtons.h"
 #include "survey/BulkEdits.h"
+#include "widgets/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

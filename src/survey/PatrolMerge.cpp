@@ -1,16 +1,16 @@
 #include "survey/PatrolMerge.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/FileCommands.h"
-#include "app/ShellUtils.h"
-#include "app/Workspace.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/SurveyTable.h"
+#include "core/TextUtils.h"
+#include "core/Workspace.h"
+#include "data/FieldChecks.h"
 #include "data/ReadingHistory.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyLoader.h"
-#include "data/SurveyTable.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
+#include "survey/SurveyLoader.h"
 
 #include <QFile>
 #include <QLocale>

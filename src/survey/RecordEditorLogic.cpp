@@ -1,11 +1,11 @@
 #include "survey/RecordEditorLogic.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/StatusLetters.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/StatusLetters.h"
+#include "core/SurveyTable.h"
 #include "data/FieldChecks.h"
 #include "data/Location.h"
-#include "data/SurveyTable.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
 

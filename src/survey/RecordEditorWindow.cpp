@@ -1,8 +1,8 @@
 #include "survey/RecordEditorWindow.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
+#include "core/LoggerRecord.h"
 #include "data/Location.h"
-#include "data/LoggerRecord.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "survey/RecordEditor.h"
+#include "core/RecordEditor.h"
 #include "survey/RecordEditorLogic.h"
 
 #include <QWidget>

@@ -1,11 +1,12 @@
 // The operations that change which records a survey holds.
 #include "survey/SurveyDocument.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/RecordEditor.h"
+#include "core/SurveyTable.h"
+#include "data/FieldChecks.h"
 #include "data/Location.h"
-#include "data/SurveyTable.h"
-#include "survey/RecordEditor.h"
 
 #include <QItemSelectionModel>
 #include <algorithm>

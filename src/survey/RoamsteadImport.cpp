@@ -1,8 +1,8 @@
 #include "survey/RoamsteadImport.h"
 
-#include "app/AppContext.h"
-#include "app/ExternalProgram.h"
-#include "data/SurveyTable.h"
+#include "core/AppContext.h"
+#include "core/ExternalProgram.h"
+#include "core/SurveyTable.h"
 #include "data/FieldChecks.h"
 #include "data/Location.h"
 #include "survey/SurveyCommands.h"

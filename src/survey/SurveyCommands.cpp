@@ -1,17 +1,11 @@
 #include "survey/SurveyCommands.h"
 
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/RecordEditor.h"
+#include "core/SurveyTable.h"
 #include "data/FieldChecks.h"
-#include "data/SurveyTable.h"
-#include "survey/RecordEditor.h"
 #include "survey/SurveyDocument.h"
-
-qint32 serialFromText(const QString &text)
-{
-    const qint64 n = leadingInteger(QStringView(text).trimmed());
-    return (n < 0 || n > 2147483647) ? 0 : qint32(n);
-}
 
 SurveyDocument *requireCurrentSurvey(AppContext &ctx)
 {

@@ -5,9 +5,6 @@
 class AppContext;
 class QString;
 
-// A typed serial as the program reads numbers: its leading digits, 0 when there are none.
-qint32 serialFromText(const QString &text);
-
 // The Search and Logger menu commands; each acts on the current survey.
 void findCommand(AppContext &ctx);
 void findNextCommand(AppContext &ctx);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/LoggerRecord.h"
+#include "core/LoggerRecord.h"
 
 #include <QAbstractTableModel>
 #include <QString>

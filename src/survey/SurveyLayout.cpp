@@ -1,6 +1,6 @@
 #include "survey/SurveyLayout.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "survey/SurveyDocument.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "survey/SurveyWindow.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyLayout.h"
 

@@ -1,8 +1,8 @@
 #include "survey/UpdateAddInfoDialog.h"
 
-#include "app/DialogButtons.h"
-#include "data/LoggerRecord.h"
+#include "core/LoggerRecord.h"
 #include "survey/BulkEdits.h"
+#include "widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -3,6 +3,8 @@
 #include "app/FileCommands.h"
 #include "app/HubSearch.h"
 #include "app/StartUp.h"
+#include "core/Clock.h"
+#include "survey/SurveyLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,6 +342,8 @@ TEST_F(FileCommands, ViewLoggerTakesAFreshSerialFromTheSettingsOrAsks)
     QDir().mkpath(tc.path("Noctahub"));
     surveyFile("Noctahub/West.pdb", {1000001});
     const qint64 now = 1'800'000'000;
+    // A UTC time has no offset, so its seconds are the local seconds the rule compares.
+    ctx().clock = std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(now, Qt::UTC));
     struct Case
     {
         qint64 age;
@@ -349,7 +353,7 @@ TEST_F(FileCommands, ViewLoggerTakesAFreshSerialFromTheSettingsOrAsks)
         const QStringList before = tc.dialogs.inputPrompts;
         tc.dialogs.inputs = {std::optional<QString>()}; // the input box is cancelled
         ctx().store.writeString("SerialNumberToView", QString::number(now - c.age) + ":01000001");
-        viewLoggerCommand(ctx(), now);
+        viewLoggerCommand(ctx());
         EXPECT_EQ(tc.dialogs.inputPrompts.size() - before.size(), c.asks ? 1 : 0) << "age " << c.age;
     }
     EXPECT_EQ(surveyWindows().size(), 1) << "the hub survey opened once";

@@ -2,6 +2,7 @@
 
 #include "app/FileCommands.h"
 #include "survey/SurveyCommands.h"
+#include "survey/SurveyLoader.h"
 
 #include <QHeaderView>
 #include <QMenuBar>

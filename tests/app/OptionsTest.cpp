@@ -2,7 +2,7 @@
 #include "app/Options.h"
 
 #include "TestContext.h"
-#include "survey/RecordEditor.h"
+#include "core/RecordEditor.h"
 
 #include <QDir>
 #include <QSettings>

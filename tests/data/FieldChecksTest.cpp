@@ -1,6 +1,6 @@
 // Field checks applied to user input, and the number reading they rest on.
+#include "core/SurveyTable.h"
 #include "data/FieldChecks.h"
-#include "data/SurveyTable.h"
 
 #include <gtest/gtest.h>
 

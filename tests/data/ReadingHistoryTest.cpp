@@ -1,7 +1,8 @@
 // The operations a merge of field readings is built from, and the stack of unmatched loggers.
+#include "core/SurveyTable.h"
+#include "core/VariStack.h"
+#include "data/FieldChecks.h"
 #include "data/ReadingHistory.h"
-#include "data/SurveyTable.h"
-#include "data/VariStack.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestContext.h"
 
+#include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyTable.h"
 
 #include <QDate>
 #include <QDir>

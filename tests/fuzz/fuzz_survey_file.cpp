@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the survey reader, in program and in receiver mode; whatever it
 // accepts must write and read back to the same number of loggers.
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
+#include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyTable.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Dialogs.h"
 #include "app/Options.h"
+#include "core/Dialogs.h"
 #include "survey/BulkEdits.h"
 #include "survey/ReadingTexts.h"
 

@@ -1,6 +1,6 @@
 #include "TestContext.h"
 
-#include "data/SurveyTable.h"
+#include "core/SurveyTable.h"
 
 #include <QFile>
 

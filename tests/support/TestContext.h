@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QByteArray>
 #include <ostream>

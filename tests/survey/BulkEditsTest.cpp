@@ -2,10 +2,10 @@
 // with the checks their dialogs make on OK.
 #include "SurveyFixtures.h"
 
-#include "app/ShellUtils.h"
-#include "app/Workspace.h"
+#include "core/SurveyTable.h"
+#include "core/TextUtils.h"
+#include "core/Workspace.h"
 #include "data/Location.h"
-#include "data/SurveyTable.h"
 #include "survey/BulkEdits.h"
 #include "survey/SurveyDocument.h"
 

@@ -1,7 +1,8 @@
-#include "../app/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "app/FileCommands.h"
 #include "data/SurveyFile.h"
+#include "survey/SurveyLoader.h"
 
 #include <QFile>
 #include <QMenuBar>

@@ -2,7 +2,7 @@
 // Serial Number, the reading dialog's checks and the bar graph's geometry.
 #include "SurveyFixtures.h"
 
-#include "survey/RecordEditor.h"
+#include "core/RecordEditor.h"
 #include "survey/RecordEditorLogic.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // The record editor window over a real main window and survey window, offscreen.
-#include "../app/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "app/FileCommands.h"
 #include "survey/HistoryDialog.h"
 #include "survey/RecordEditorWindow.h"
+#include "survey/SurveyLoader.h"
 
 #include <QCheckBox>
 #include <QLabel>

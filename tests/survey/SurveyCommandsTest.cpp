@@ -2,7 +2,7 @@
 // menu commands that drive them.
 #include "SurveyFixtures.h"
 
-#include "data/SurveyTable.h"
+#include "core/SurveyTable.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
 

@@ -2,7 +2,7 @@
 // sorting, selection and closing.
 #include "SurveyFixtures.h"
 
-#include "data/SurveyTable.h"
+#include "core/SurveyTable.h"
 #include "survey/SurveyDocument.h"
 
 #include <QItemSelectionModel>

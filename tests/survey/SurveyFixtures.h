@@ -2,7 +2,7 @@
 
 #include "TestContext.h"
 
-#include "data/SurveyTable.h"
+#include "core/SurveyTable.h"
 #include "survey/SurveyDocument.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "TestContext.h"
+#include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyTable.h"
 
 #include <QFile>
 #include <QJsonArray>

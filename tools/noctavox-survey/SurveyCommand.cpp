@@ -1,12 +1,13 @@
 #include "SurveyCommand.h"
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
+#include "core/SurveyTable.h"
+#include "data/DuplicateSerials.h"
 #include "data/SurveyFile.h"
-#include "data/SurveyLoader.h"
-#include "data/SurveyTable.h"
 #include "survey/PatrolMerge.h"
 #include "survey/SurveyDocument.h"
+#include "survey/SurveyLoader.h"
 
 #include <QFileInfo>
 

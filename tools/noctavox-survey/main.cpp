@@ -2,9 +2,9 @@
 
 #include "SurveyCommand.h"
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
-#include "data/SurveyTable.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
+#include "core/SurveyTable.h"
 
 #include <QCoreApplication>
 #include <QSettings>

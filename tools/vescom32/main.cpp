@@ -2,9 +2,9 @@
 // loggers as a text file into the folder the settings name, then stays open like a window
 // until it is told to close.
 
-#include "app/AppContext.h"
-#include "app/ConsoleDialogs.h"
-#include "app/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/ConsoleDialogs.h"
+#include "core/SettingsStore.h"
 #include "survey/RoamsteadImport.h"
 
 #include <QCoreApplication>

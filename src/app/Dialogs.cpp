@@ -1,3 +1,0 @@
-#include "app/Dialogs.h"
-
-Dialogs::~Dialogs() = default;

@@ -1,0 +1,55 @@
+#include "core/AppContext.h"
+
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/RecordEditor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+AppContext::AppContext(const QString &programFolder_, Dialogs &dialogs_, QSettings &settings_)
+    : programFolder(programFolder_)
+    , dataFolder(resolveDataFolder(programFolder_))
+    , dialogs(dialogs_)
+    , lang(programFolder_)
+    , store(settings_)
+    , clock(std::make_shared<Clock>())
+{
+    static NullRecordEditor noEditor;
+    editor = &noEditor;
+    lang.setFailureReporter([this](const QString &text) { showMessage(text); });
+}
+
+int AppContext::showMessage(const QString &prompt, int buttons, const QString &title,
+                            const QString &helpFile, const QString &context)
+{
+    Q_UNUSED(helpFile);
+    Q_UNUSED(context);
+    if (editor->isEditorVisible())
+        editor->hideEditor();
+    // A plain OK box never has a title.
+    return dialogs.message(prompt, buttons, buttons == Dialogs::OkOnly ? QString() : title);
+}
+
+void AppContext::setStatusText(const QString &text)
+{
+    if (statusTextSink)
+        statusTextSink(text);
+}
+
+void AppContext::setBusy(bool on)
+{
+    if (busy)
+        busy(on);
+}
+
+QString AppContext::resolveDataFolder(const QString &programFolder)
+{
+    const QString home = qEnvironmentVariable("NOCTAVOX_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    if (!programFolder.isEmpty() && QFileInfo(programFolder).isWritable())
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/LangTexts.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
+#include "core/SurveyTable.h"
+#include "core/VariStack.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Clock;
+class Dialogs;
+class QSettings;
+class RecordEditor;
+class SurveyDocument;
+class Workspace;
+
+// What the program keeps program-wide: settings, language texts, the survey table and the
+// hooks through which logic reaches the windows. The program makes one; every test and tool
+// makes its own, so nothing is shared behind anyone's back.
+class AppContext
+{
+public:
+    AppContext(const QString &programFolder, Dialogs &dialogs, QSettings &settings);
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    // The folder of the executable (language file, helper programs) and the folder for the
+    // files the program writes (exchange folders, automatic copies).
+    QString programFolder;
+    QString dataFolder;
+
+    Dialogs &dialogs;
+    LangTexts lang;
+    SettingsStore store;
+    Settings settings;
+    SurveyTable table;
+    VariStack unmatchedStack;
+
+    // The survey window the editor and the commands act on; none when no survey is current.
+    // A survey clears it when it goes, so it never names a closed window.
+    SurveyDocument *currentSurvey = nullptr;
+    // Records cut or copied, for pasting into any survey window (not the system clipboard).
+    std::vector<LoggerRecord> copyBuffer;
+    // The record editor; an editor that shows nothing until the program sets its own.
+    RecordEditor *editor;
+    // The windows, for the commands that open and close them; set by the main window.
+    Workspace *workspace = nullptr;
+
+    // The time every time-based rule reads; tests put a clock of their own here.
+    std::shared_ptr<Clock> clock;
+
+    // Hooks filled by the windows; each does nothing until it is set.
+    std::function<void(const QString &)> statusTextSink;                // first status-bar panel
+    std::function<void(const QString &caption, const QString &text)> showDocument; // log windows
+    std::function<void(bool)> busy;                                     // hourglass pointer
+    // Whether the map window is open; unset while the program has no map.
+    std::function<bool()> mapWindowOpen;
+
+    static QString programTitle() { return QStringLiteral("Noctavox"); }
+    QString langText(int n) { return lang.text(n); }
+    // The one message-box procedure: hides the record editor, then asks through dialogs.
+    int showMessage(const QString &prompt, int buttons = 0, const QString &title = QString(),
+                    const QString &helpFile = QString(), const QString &context = QString());
+    void setStatusText(const QString &text);
+    void setBusy(bool on);
+
+    // The writable data folder: NOCTAVOX_HOME when set, else the program folder when it can
+    // be written (a portable install), else the user's application data folder.
+    static QString resolveDataFolder(const QString &programFolder);
+};

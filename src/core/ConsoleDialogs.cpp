@@ -1,0 +1,75 @@
+#include "core/ConsoleDialogs.h"
+
+#include <QTextStream>
+
+int ConsoleDialogs::message(const QString &prompt, int buttons, const QString &)
+{
+    if (m_messages) {
+        *m_messages << prompt << "\n";
+        m_messages->flush();
+    }
+    switch (buttons & 7) {
+    case YesNo:
+    case YesNoCancel:
+        return m_assumeYes ? Yes : No;
+    case OkCancel:
+        return m_assumeYes ? Ok : Cancel;
+    case RetryCancel:
+        return Cancel;
+    case AbortRetryIgnore:
+        return Abort;
+    default:
+        return Ok;
+    }
+}
+
+std::optional<QString> ConsoleDialogs::inputBox(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+QString ConsoleDialogs::openFileName(const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QString ConsoleDialogs::saveFileName(const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QString ConsoleDialogs::newLoggerSerial(const QString &)
+{
+    return QString();
+}
+
+bool ConsoleDialogs::editReading(const ReadingDialogCaptions &, ReadingTexts &,
+                                 const std::function<bool(ReadingTexts &)> &)
+{
+    return false;
+}
+
+QString ConsoleDialogs::folderName(const QString &, const QString &)
+{
+    return QString();
+}
+
+bool ConsoleDialogs::fillDialog(FillForm &, const std::function<bool(FillForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::dateDialog(DateForm &, const std::function<bool(DateForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::additionalInfoDialog(AddInfoForm &, const std::function<bool(AddInfoForm &)> &)
+{
+    return false;
+}
+
+bool ConsoleDialogs::optionsDialog(Options &)
+{
+    return false;
+}

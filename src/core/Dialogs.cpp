@@ -1,0 +1,3 @@
+#include "core/Dialogs.h"
+
+Dialogs::~Dialogs() = default;

@@ -1,0 +1,55 @@
+#include "core/ExternalProgram.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+QString ExternalProgram::pathIn(const QString &folder, const QString &name)
+{
+#ifdef Q_OS_WIN
+    return QDir(folder).filePath(name + QLatin1String(".exe"));
+#else
+    return QDir(folder).filePath(name);
+#endif
+}
+
+ExternalProgram::ExternalProgram(const QString &path) : m_path(path) {}
+
+ExternalProgram::~ExternalProgram()
+{
+    // A program still running belongs to the user now: let it go rather than kill it.
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
+        return;
+    }
+    delete m_process;
+}
+
+bool ExternalProgram::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+bool ExternalProgram::start()
+{
+    if (!m_process)
+        m_process = new QProcess;
+    m_process->setProgram(m_path);
+    m_process->setArguments({});
+    m_process->setWorkingDirectory(QFileInfo(m_path).absolutePath());
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process->start();
+    return m_process->waitForStarted(10000);
+}
+
+bool ExternalProgram::isRunning() const
+{
+    // The state follows the process only through events; ask the system without waiting.
+    return m_process && m_process->state() == QProcess::Running && !m_process->waitForFinished(0);
+}
+
+void ExternalProgram::close()
+{
+    if (isRunning())
+        m_process->terminate();
+}

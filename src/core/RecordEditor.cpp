@@ -1,0 +1,3 @@
+#include "core/RecordEditor.h"
+
+RecordEditor::~RecordEditor() = default;

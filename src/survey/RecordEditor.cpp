@@ -1,3 +1,0 @@
-#include "survey/RecordEditor.h"
-
-RecordEditor::~RecordEditor() = default;
