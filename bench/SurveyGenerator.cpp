@@ -28,12 +28,17 @@ void generateSurvey(SurveyTable &table, int count, unsigned seed, int readings)
         r.deployed = newest.addDays(-pick(60, 900)).toString(QStringLiteral("yyyy/MM/dd"));
         r.received = QStringLiteral("%1:%2:%3").arg(pick(0, 23), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0'));
         const int base = pick(8, 40);
+        // Each logger has nights of its own, as in the field: its last reading some days
+        // back, then one every one to three nights.
+        QDate night = newest.addDays(-pick(0, 20));
         for (int k = 1; k <= readings && k <= LoggerRecord::NumHistories; ++k) {
-            Reading &h = r.readings[k];
-            h.date = newest.addDays(1 - k).toString(QStringLiteral("yyyy/MM/dd"));
+            Reading h;
+            h.date = night.toString(QStringLiteral("yyyy/MM/dd"));
             h.level = qint16(std::clamp(base + pick(-6, 30), 0, 99));
             h.spread = qint16(std::clamp(pick(3, 30), 0, 99));
             h.status = pick(0, 40) == 0 ? QStringLiteral("W") : leakStatusLetter(QString(), h.level, h.spread);
+            r.setReading(k, h);
+            night = night.addDays(-pick(1, 3));
         }
         if (pick(0, 3) == 0)
             r.userComments = QStringLiteral("Checked by crew %1, cover replaced").arg(pick(1, 9));
@@ -47,13 +52,12 @@ void generatePatrol(SurveyTable &table, int count, unsigned seed)
     auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     for (int i = 1; i <= count; ++i) {
         LoggerRecord &r = table.slot[i];
-        for (int k = LoggerRecord::NumHistories; k >= 2; --k)
-            r.readings[k] = r.readings[k - 1];
-        Reading &h = r.readings[1];
+        Reading h;
         h.date = QStringLiteral("2026/12/01");
         h.level = qint16(pick(8, 70));
         h.spread = qint16(pick(3, 30));
         h.status = leakStatusLetter(QString(), h.level, h.spread);
+        r.pushReading(h);
         r.received = QStringLiteral("%1%2%3").arg(pick(0, 23), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0'));
     }
 }

@@ -68,7 +68,7 @@ void BM_ReadSurveyIntoEmptyTable(benchmark::State &state)
     World &w = world();
     for (auto _ : state) {
         state.PauseTiming();
-        w.ctx.table.slot.assign(SurveyTable::Capacity + 1, LoggerRecord());
+        w.ctx.table.slot.clear();
         state.ResumeTiming();
         if (readSurveyFile(w.ctx, w.survey) != SurveyFileOk)
             state.SkipWithError("read failed");

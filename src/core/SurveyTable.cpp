@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 
-
 void initSurveyModule(AppContext &ctx)
 {
     ctx.table.headerText = ctx.langText(153);
@@ -17,4 +16,34 @@ bool serialInSurveyTable(const SurveyTable &table, qint32 serial)
             return true;
     }
     return false;
+}
+
+SurveySlots::SurveySlots()
+{
+    static_assert(TransferSlot == SurveyTable::TransferSlot && TransferSlot == SurveyTable::Capacity);
+    // Reserved, not made: the pages of slots never written are never touched.
+    m_made.reserve(size_t(TransferSlot));
+    m_made.emplace_back();
+}
+
+const LoggerRecord &SurveySlots::operator[](int i) const
+{
+    if (i == TransferSlot)
+        return m_transfer;
+    if (size_t(i) < m_made.size())
+        return m_made[size_t(i)];
+    static const LoggerRecord never;
+    return never;
+}
+
+void SurveySlots::make(int i)
+{
+    Q_ASSERT(i >= 0 && i < TransferSlot);
+    m_made.resize(size_t(i) + 1);
+}
+
+void SurveySlots::clear()
+{
+    m_transfer = LoggerRecord();
+    m_made.resize(1);
 }

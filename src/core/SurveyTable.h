@@ -7,6 +7,39 @@
 
 class AppContext;
 
+// Slots 0..7000 of the survey table. Room for every slot is set aside once, but a slot is
+// made only when it is first written, so a small survey costs a small table and nothing is
+// filled in at start-up. Slots never move, so a reference to one stays good while others
+// are made. The transfer slot 7000 (also the last logger of a full survey) lives apart.
+class SurveySlots
+{
+public:
+    SurveySlots();
+
+    LoggerRecord &operator[](int i)
+    {
+        if (i == TransferSlot)
+            return m_transfer;
+        if (size_t(i) >= m_made.size())
+            make(i);
+        return m_made[size_t(i)];
+    }
+    // A slot never written reads as an empty record.
+    const LoggerRecord &operator[](int i) const;
+
+    // Every slot, 0..7000, counts, made or not.
+    static constexpr size_t size() { return size_t(TransferSlot) + 1; }
+    // Slots 1..7000 become empty records; slot 0 stays.
+    void clear();
+
+private:
+    static constexpr int TransferSlot = 7000;
+    void make(int i);
+
+    std::vector<LoggerRecord> m_made; // slots 0..m_made.size() - 1, below the transfer slot
+    LoggerRecord m_transfer;
+};
+
 // The hand-over area between the survey files, the survey windows and the merges: slots
 // 1..surveyCount hold a survey in file order, slot 0 is scratch room and slot 7000 the
 // transfer slot for one record.
@@ -16,9 +49,7 @@ struct SurveyTable
     static constexpr int TransferSlot = 7000;
     static constexpr qint32 NoSerial = 99999999;
 
-    SurveyTable() : slot(Capacity + 1) {}
-
-    std::vector<LoggerRecord> slot;
+    SurveySlots slot;
     int surveyCount = 0;
     int surveyLineNumber = 0;     // lines read so far by the reader, for error messages
     bool receiverFileMode = false; // reading or writing a file of the field receiver

@@ -7,9 +7,7 @@
 
 bool sameLatestReading(const SurveyTable &table, int a, int b)
 {
-    const Reading &x = table.slot[a].readings[1];
-    const Reading &y = table.slot[b].readings[1];
-    return x.date == y.date && x.status == y.status && x.level == y.level && x.spread == y.spread;
+    return table.slot[a].reading(1) == table.slot[b].reading(1);
 }
 
 namespace {
@@ -30,9 +28,7 @@ void addLatestReading(SurveyTable &table, int destination, int source)
 {
     LoggerRecord &dst = table.slot[destination];
     const LoggerRecord &src = table.slot[source];
-    for (int k = LoggerRecord::NumHistories; k >= 2; --k)
-        dst.readings[k] = dst.readings[k - 1];
-    dst.readings[1] = src.readings[1];
+    dst.pushReading(src.reading(1));
     dst.received = formatReceivedTime(src.received);
     if (looksLikePosition(src.comment2))
         dst.comment2 = src.comment2;
@@ -75,8 +71,7 @@ bool appendUnmatchedLoggers(SurveyTable &table, VariStack &unmatched,
 
 void clearSurveyTable(SurveyTable &table)
 {
-    for (int i = 1; i <= SurveyTable::Capacity; ++i)
-        table.slot[i] = LoggerRecord();
+    table.slot.clear();
 }
 
 QString nextBackupName(const QString &path)

@@ -278,26 +278,23 @@ public:
 
         // A reading is taken when all four of its fields are on the line; the first
         // incomplete one ends the history.
-        int k = 1;
-        for (; k <= LoggerRecord::NumHistories; ++k) {
+        rec.clearHistory();
+        for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
             const FieldCursor before = fields;
             Bytes date, status, level, spread;
             if (!fields.take(date) || !fields.take(status) || !fields.take(level) || !fields.take(spread)) {
                 fields = before;
                 break;
             }
-            Reading &r = rec.readings[k];
-            const Reading &likely = previous.readings[k];
-            m_dates.assign(r.date, fieldText(date, 10), likely.date);
-            if (m_ctx.table.receiverFileMode)
-                r.status = statusText(fieldText(status));
-            else
-                m_statuses.assign(r.status, fieldText(status), likely.status);
-            r.level = qint16(number(fieldText(level, 2)));
-            r.spread = qint16(number(fieldText(spread, 2)));
+            const Bytes d = fieldText(date, 10);
+            if (d.size() != 10 || !rec.setPlainReadingDate(k, d.data()))
+                rec.setReadingDate(k, text(d));
+            const Bytes s = fieldText(status);
+            if (!s.empty())
+                rec.setReadingStatus(k, m_ctx.table.receiverFileMode ? statusText(s) : m_statuses.get(s, QString()));
+            rec.setReadingLevel(k, qint16(number(fieldText(level, 2))));
+            rec.setReadingSpread(k, qint16(number(fieldText(spread, 2))));
         }
-        for (; k <= LoggerRecord::NumHistories; ++k)
-            rec.readings[k] = Reading();
         if (!m_csvLayout)
             rec.userComments = text(fieldText(fields.next(), LoggerRecord::MaxUserComments));
     }

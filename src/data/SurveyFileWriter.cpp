@@ -25,6 +25,34 @@ void appendQuotedItem(QByteArray &out, QStringView text)
     out += ',';
 }
 
+// A reading's date as a quoted item; plain dates straight from their digits.
+void appendDate(QByteArray &out, const LoggerRecord &rec, int k)
+{
+    const int digits = rec.plainReadingDate(k);
+    if (digits < 0) {
+        appendQuotedItem(out, rec.readingDate(k));
+        return;
+    }
+    char text[14] = {'"', 0, 0, 0, 0, '/', 0, 0, '/', 0, 0, '"', ','};
+    int v = digits;
+    for (int i : {10, 9, 7, 6, 4, 3, 2, 1}) {
+        text[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    out.append(text, 13);
+}
+
+void appendNumber(QByteArray &out, qint16 n)
+{
+    if (n >= 0 && n < 100) { // what readings hold, without a conversion call
+        if (n >= 10)
+            out += char('0' + n / 10);
+        out += char('0' + n % 10);
+    } else {
+        out += QByteArray::number(n);
+    }
+}
+
 } // namespace
 
 int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, bool csvLayout)
@@ -83,15 +111,15 @@ int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, b
         if (csvLayout)
             appendQuotedItem(out, rec.userComments);
         for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
-            const Reading &r = rec.readings[k];
-            appendQuotedItem(out, r.date);
+            appendDate(out, rec, k);
+            const qint16 level = rec.readingLevel(k), spread = rec.readingSpread(k);
             if (table.receiverFileMode)
-                appendQuotedItem(out, leakStatusLetter(r.status, r.level, r.spread));
+                appendQuotedItem(out, leakStatusLetter(rec.readingStatus(k), level, spread));
             else
-                appendQuotedItem(out, r.status);
-            out += QByteArray::number(r.level);
+                appendQuotedItem(out, rec.readingStatus(k));
+            appendNumber(out, level);
             out += ',';
-            out += QByteArray::number(r.spread);
+            appendNumber(out, spread);
             if (k < LoggerRecord::NumHistories || csvLayout)
                 out += ',';
         }

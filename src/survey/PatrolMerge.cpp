@@ -245,7 +245,7 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
         }
         const int j = hit->second;
         if (!sameLatestReading(table, 0, j)) {
-            table.slot[j].readings[1].date = normaliseReadingDate(table.slot[j].readings[1].date);
+            table.slot[j].setReadingDate(1, normaliseReadingDate(table.slot[j].readingDate(1)));
             addLatestReading(table, 0, j);
             if (merged < table.surveyCount) {
                 report += table.slot[0].comment2 + ctx.langText(NewReadingText) + u'\n';

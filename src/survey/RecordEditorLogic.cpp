@@ -36,7 +36,7 @@ LoggerRecord editedRecord(const EditorBoxes &boxes, int numHistories)
     const int count = std::min(numHistories, int(LoggerRecord::NumHistories));
     for (int k = 1; k <= count; ++k) {
         const ReadingTexts row = boxes.row(k);
-        r.readings[size_t(k)] = {row.date, row.status, readingValue(row.level), readingValue(row.spread)};
+        r.setReading(k, {row.date, row.status, readingValue(row.level), readingValue(row.spread)});
     }
     return r;
 }
@@ -92,7 +92,7 @@ void RecordEditorLogic::showRecord(const LoggerRecord &record)
 {
     boxes.rows.assign(size_t(LoggerRecord::NumHistories), ReadingTexts());
     for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
-        const Reading &reading = record.readings[size_t(k)];
+        const Reading reading = record.reading(k);
         const QString date = reading.date.trimmed();
         boxes.rows[size_t(k - 1)] = {date.isEmpty() ? QStringLiteral(" ") : date, reading.status,
                                      QString::number(reading.level), QString::number(reading.spread)};

@@ -367,7 +367,7 @@ void RecordEditorWindow::showRecord(const LoggerRecord &record)
     m_logic.showRecord(record);
     writeBoxes();
     for (int i = 0; i < HistoryGraph::Pairs; ++i) {
-        const Reading &r = record.readings[size_t(i + 1)];
+        const Reading r = record.reading(i + 1);
         setLevelAndSpreadGraphItem(i, r.date, r.level, r.spread);
     }
 }

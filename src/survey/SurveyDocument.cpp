@@ -97,10 +97,10 @@ QString SurveyDocument::lineText(int line, int column) const
     case ReceivedColumn: return r.received;
     case Comment1Column: return r.comment1;
     case Comment2Column: return r.comment2;
-    case DateColumn: return r.readings[1].date;
-    case StatusColumn: return r.readings[1].status;
-    case LevelColumn: return padReadingValue(r.readings[1].level);
-    case SpreadColumn: return padReadingValue(r.readings[1].spread);
+    case DateColumn: return r.readingDate(1);
+    case StatusColumn: return r.readingStatus(1);
+    case LevelColumn: return padReadingValue(r.readingLevel(1));
+    case SpreadColumn: return padReadingValue(r.readingSpread(1));
     case UserCommentsColumn: return r.userComments;
     default: return QString();
     }
@@ -126,8 +126,11 @@ void SurveyDocument::copyFromDMAModule()
         return;
     }
     beginResetModel();
-    m_records.assign(table.slot.begin(), table.slot.begin() + table.surveyCount + 1);
+    // Records share their texts with the table's, so the copy costs only their packed part.
+    m_records.resize(size_t(table.surveyCount) + 1);
     m_records[0] = LoggerRecord();
+    for (int i = 1; i <= table.surveyCount; ++i)
+        m_records[size_t(i)] = table.slot[i];
     m_lines.clear();
     m_lines.reserve(size_t(table.surveyCount));
     const QString adding = m_ctx.langText(339), toList = m_ctx.langText(340);
@@ -157,8 +160,12 @@ void SurveyDocument::copyToDMAModule()
     for (int i = 1; i <= count; ++i) {
         LoggerRecord r = m_records[size_t(i)];
         for (int k = 1; k <= histories; ++k) {
-            r.readings[size_t(k)].date = r.readings[size_t(k)].date.trimmed();
-            r.readings[size_t(k)].status = r.readings[size_t(k)].status.trimmed().toUpper();
+            if (r.plainReadingDate(k) < 0) // a plain date has nothing to trim
+                r.setReadingDate(k, r.readingDate(k).trimmed());
+            const QString status = r.readingStatus(k);
+            const QString tidy = status.trimmed().toUpper();
+            if (tidy != status)
+                r.setReadingStatus(k, tidy);
         }
         table.slot[size_t(i)] = std::move(r);
         if (i % progressEvery == 0 || i == count)

@@ -276,7 +276,7 @@ TEST_F(FileCommands, NewFromCurrentWindowKeepsOnlyTheSerials)
     EXPECT_EQ(r.serial, 1000002);
     EXPECT_EQ(r.gridRef, "__ ____ ____");
     EXPECT_TRUE(r.comment1.isEmpty() && r.comment2.isEmpty() && r.deployed.isEmpty() && r.received.isEmpty());
-    EXPECT_EQ(r.readings[1], Reading());
+    EXPECT_EQ(r.reading(1), Reading());
     EXPECT_EQ(r.userComments, "comment");
     EXPECT_EQ(source->record(2).comment1, "Logger 2") << "the source survey is untouched";
 }

@@ -29,13 +29,13 @@ protected:
         dst.comment2 = QStringLiteral("stored position");
         dst.received = QStringLiteral("2012/01/01");
         for (int k = 0; k <= LoggerRecord::NumHistories; ++k)
-            dst.readings[k] = reading(k, "N", k, k % 10);
+            dst.setReading(k, reading(k, "N", k, k % 10));
 
         LoggerRecord &src = table.slot[2];
         src.serial = 1234567;
         src.received = QStringLiteral("021530");
-        src.readings[1] = reading(31, "L", 60, 12);
-        src.readings[2] = reading(30, "W", 1, 1);
+        src.setReading(1, reading(31, "L", 60, 12));
+        src.setReading(2, reading(30, "W", 1, 1));
         table.surveyCount = 2;
     }
 
@@ -49,10 +49,10 @@ TEST_F(History, NewestReadingGoesInFrontAndTheOldestFallsOff)
     addLatestReading(table, 1, 2);
 
     const LoggerRecord &dst = table.slot[1];
-    EXPECT_EQ(dst.readings[1], source.readings[1]);
+    EXPECT_EQ(dst.reading(1), source.reading(1));
     for (int k = 2; k <= LoggerRecord::NumHistories; ++k)
-        EXPECT_EQ(dst.readings[k], before.readings[k - 1]) << "reading " << k;
-    EXPECT_EQ(dst.readings[0], before.readings[0]); // scratch room is not part of the history
+        EXPECT_EQ(dst.reading(k), before.reading(k - 1)) << "reading " << k;
+    EXPECT_EQ(dst.reading(0), before.reading(0)); // scratch room is not part of the history
     EXPECT_EQ(dst.received, QStringLiteral("02:15:30"));
     EXPECT_EQ(dst.serial, before.serial);
     EXPECT_EQ(dst.comment2, before.comment2);
@@ -93,9 +93,10 @@ TEST_F(History, PositionIsTakenOnlyWhenShapedLikeLatitudeSlashLongitude)
 
 TEST_F(History, SameLatestReadingComparesOnlyTheNewest)
 {
-    table.slot[2].readings = table.slot[1].readings;
-    table.slot[2].readings[2] = reading(3, "L", 99, 99);
-    table.slot[2].readings[0] = reading(4, "L", 99, 99);
+    for (int k = 0; k <= LoggerRecord::NumHistories; ++k)
+        table.slot[2].setReading(k, table.slot[1].reading(k));
+    table.slot[2].setReading(2, reading(3, "L", 99, 99));
+    table.slot[2].setReading(0, reading(4, "L", 99, 99));
     table.slot[2].received = QStringLiteral("other");
     EXPECT_TRUE(sameLatestReading(table, 1, 2));
 
@@ -110,9 +111,9 @@ TEST_F(History, SameLatestReadingComparesOnlyTheNewest)
         {"spread", [](Reading &r) { ++r.spread; }},
     };
     for (const auto &c : changes) {
-        Reading changed = table.slot[1].readings[1];
+        Reading changed = table.slot[1].reading(1);
         c.change(changed);
-        table.slot[2].readings[1] = changed;
+        table.slot[2].setReading(1, changed);
         EXPECT_FALSE(sameLatestReading(table, 1, 2)) << c.what;
     }
 }

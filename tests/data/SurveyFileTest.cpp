@@ -20,8 +20,8 @@ LoggerRecord makeRecord(qint32 serial, int readings, const QString &comment1 = "
     r.deployed = "2025/03/01";
     r.received = "21:04:59";
     for (int k = 1; k <= readings; ++k)
-        r.readings[k] = {QDate(2026, 11, 30).addDays(1 - k).toString("yyyy/MM/dd"), k % 3 ? "N" : "L",
-                         qint16(20 + k), qint16(k)};
+        r.setReading(k, {QDate(2026, 11, 30).addDays(1 - k).toString("yyyy/MM/dd"), k % 3 ? "N" : "L",
+                         qint16(20 + k), qint16(k)});
     r.userComments = "Cover replaced";
     return r;
 }
@@ -65,7 +65,7 @@ TEST(SurveyFileWriter, ProgramFormBytes)
 {
     TestContext tc;
     LoggerRecord r = makeRecord(1234567, 0);
-    r.readings[1] = {"2026/11/30", "L", 45, 12};
+    r.setReading(1, {"2026/11/30", "L", 45, 12});
     setTable(*tc.ctx, {r});
     ASSERT_EQ(writeSurveyFile(*tc.ctx, tc.path("a.pdb"), false, false), SurveyFileOk);
 
@@ -93,8 +93,8 @@ TEST(SurveyFileWriter, ReceiverFormHeaderAndRecomputedLetters)
 {
     TestContext tc;
     LoggerRecord r = makeRecord(1234567, 0);
-    r.readings[1] = {"2026/11/30", "W", 41, 25}; // difference 16: a leak
-    r.readings[2] = {"2026/11/29", "L", 40, 25}; // difference 15: no leak
+    r.setReading(1, {"2026/11/30", "W", 41, 25}); // difference 16: a leak
+    r.setReading(2, {"2026/11/29", "L", 40, 25}); // difference 15: no leak
     setTable(*tc.ctx, {r});
     tc.ctx->table.receiverFileMode = true;
     ASSERT_EQ(writeSurveyFile(*tc.ctx, tc.path("r.pdb"), true, false), SurveyFileOk);
@@ -112,8 +112,8 @@ TEST(SurveyFileWriter, ReceiverFormHeaderAndRecomputedLetters)
     ASSERT_EQ(readSurveyFile(*tc.ctx, tc.path("r.pdb")), SurveyFileOk);
     ASSERT_EQ(tc.ctx->table.surveyCount, 1);
     EXPECT_EQ(tc.ctx->table.slot[1].serial, 1234567);
-    EXPECT_EQ(tc.ctx->table.slot[1].readings[1].status, "L");
-    EXPECT_EQ(tc.ctx->table.slot[1].readings[2].status, "N");
+    EXPECT_EQ(tc.ctx->table.slot[1].readingStatus(1), "L");
+    EXPECT_EQ(tc.ctx->table.slot[1].readingStatus(2), "N");
     EXPECT_EQ(tc.ctx->table.slot[1].userComments, "Cover replaced");
 }
 
@@ -143,14 +143,14 @@ TEST(SurveyFileRoundTrip, CutsThatTheFormatMakes)
     TestContext tc;
     LoggerRecord r = makeRecord(123456789, 1);
     r.userComments = QString(300, u'x');
-    r.readings[1].level = 100;
+    r.setReadingLevel(1, 100);
     setTable(*tc.ctx, {r});
     ASSERT_EQ(writeSurveyFile(*tc.ctx, tc.path("s.pdb"), false, false), SurveyFileOk);
     EXPECT_EQ(tc.ctx->table.slot[1].userComments.size(), 255); // the table keeps what was written
     ASSERT_EQ(readSurveyFile(*tc.ctx, tc.path("s.pdb")), SurveyFileOk);
     const LoggerRecord &back = tc.ctx->table.slot[1];
     EXPECT_EQ(back.serial, 12345678);           // first eight characters
-    EXPECT_EQ(back.readings[1].level, 10);      // first two characters
+    EXPECT_EQ(back.readingLevel(1), 10);      // first two characters
     EXPECT_EQ(back.userComments, QString(255, u'x'));
 }
 
@@ -233,13 +233,13 @@ TEST(SurveyFileReader, LinesOfUnusualShape)
     EXPECT_EQ(r.comment2, "51.50123.7");
     EXPECT_EQ(r.deployed, "2025/01/01");
     EXPECT_EQ(r.received, "010203");
-    EXPECT_EQ(r.readings[1], (Reading{"2026/11/30", "L", 45, 12}));
+    EXPECT_EQ(r.reading(1), (Reading{"2026/11/30", "L", 45, 12}));
     EXPECT_EQ(r.userComments, "note");
 
     // Too few fields for one reading: no readings, and the field after Received is the note.
     ASSERT_EQ(readSurveyFile(*tc.ctx, tc.writeFile("b.pdb", header + "1234567,\"g\",\"c1\",\"c2\",\"d\",\"r\",\"note\",\"x\"\r\n")), SurveyFileOk);
     r = tc.ctx->table.slot[1];
-    EXPECT_EQ(r.readings[1], Reading());
+    EXPECT_EQ(r.reading(1), Reading());
     EXPECT_EQ(r.userComments, "note");
 
     // Doubled quotes around the grid reference and the first comment lose one pair.

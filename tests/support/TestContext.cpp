@@ -50,8 +50,8 @@ void PrintTo(const LoggerRecord &r, std::ostream *os)
         << r.comment2.toStdString() << "] [" << r.deployed.toStdString() << "] [" << r.received.toStdString()
         << "] [" << r.userComments.toStdString() << "] ";
     for (int k = 1; k <= 50; ++k) {
-        if (r.readings[k] != Reading())
-            PrintTo(r.readings[k], os);
+        if (r.reading(k) != Reading())
+            PrintTo(r.reading(k), os);
     }
     *os << "}";
 }

@@ -45,7 +45,7 @@ protected:
         r.comment2 = QStringLiteral("51.5/-0.1");
         r.deployed = QStringLiteral("2025/03/01");
         r.received = QStringLiteral("21:04:59");
-        r.readings[1] = {QStringLiteral("2026/11/30"), QStringLiteral("L"), level, 5};
+        r.setReading(1, {QStringLiteral("2026/11/30"), QStringLiteral("L"), level, 5});
         r.userComments = QStringLiteral("note");
         return r;
     }

@@ -18,7 +18,7 @@ LoggerRecord withReadings(qint32 serial, const std::vector<Reading> &readings, c
     LoggerRecord r = logger(serial);
     r.comment2 = location;
     for (size_t k = 0; k < readings.size(); ++k)
-        r.readings[k + 1] = readings[k];
+        r.setReading(k + 1, readings[k]);
     return r;
 }
 
@@ -41,7 +41,10 @@ protected:
     {
         EXPECT_EQ(readSurveyFile(*tc.ctx, path), SurveyFileOk);
         const SurveyTable &table = tc.ctx->table;
-        return {table.slot.begin() + 1, table.slot.begin() + 1 + table.surveyCount};
+        std::vector<LoggerRecord> records;
+        for (int i = 1; i <= table.surveyCount; ++i)
+            records.push_back(table.slot[i]);
+        return records;
     }
 
     // A survey window holding records, named like the file it came from.
@@ -102,15 +105,15 @@ TEST_F(PatrolMergeTest, IntoFileAddsNewestReadingsAppendsMissingLoggersAndSecond
     const auto merged = readSurvey(destination);
     ASSERT_EQ(merged.size(), 4u);
     EXPECT_EQ(merged[0].serial, s1);
-    EXPECT_EQ(merged[0].readings[1], fresh);
-    EXPECT_EQ(merged[0].readings[2], full[0]);
-    EXPECT_EQ(merged[0].readings[50], full[48]) << "the oldest reading falls off";
-    EXPECT_EQ(merged[1].readings[1], fresh);
-    EXPECT_EQ(merged[1].readings[2].date, "2026/11/01");
+    EXPECT_EQ(merged[0].reading(1), fresh);
+    EXPECT_EQ(merged[0].reading(2), full[0]);
+    EXPECT_EQ(merged[0].reading(50), full[48]) << "the oldest reading falls off";
+    EXPECT_EQ(merged[1].reading(1), fresh);
+    EXPECT_EQ(merged[1].readingDate(2), "2026/11/01");
     // Missing loggers follow in patrol order, whole.
     EXPECT_EQ(merged[2].serial, s9);
     EXPECT_EQ(merged[3].serial, s8);
-    EXPECT_EQ(merged[3].readings[1], fresh);
+    EXPECT_EQ(merged[3].reading(1), fresh);
 
     const QByteArray afterFirst = tc.readFile("North.pdb");
     tc.documents.clear();
@@ -168,9 +171,9 @@ TEST_F(PatrolMergeTest, OnlyTheFirstOfADuplicatedSerialGetsTheReading)
     ASSERT_EQ(mergePatrolIntoFile(*tc.ctx, patrol, destination).result, MergeResult::Merged);
     const auto merged = readSurvey(destination);
     ASSERT_EQ(merged.size(), 3u);
-    EXPECT_EQ(merged[0].readings[1].date, "2026/12/01");
-    EXPECT_EQ(merged[2].readings[1].date, "2026/11/01");
-    EXPECT_EQ(merged[2].readings[2].date, "");
+    EXPECT_EQ(merged[0].readingDate(1), "2026/12/01");
+    EXPECT_EQ(merged[2].readingDate(1), "2026/11/01");
+    EXPECT_EQ(merged[2].readingDate(2), "");
 }
 
 TEST_F(PatrolMergeTest, BackupTakesTheFirstFreeNumber)
@@ -260,12 +263,12 @@ TEST_F(PatrolMergeTest, ByLocationMatchesNumberLikeTextsAndRewritesTheSurveyInPa
     ASSERT_EQ(written.size(), 4u);
     EXPECT_EQ(written[0].serial, s1);
     EXPECT_EQ(written[0].comment2, "0123");
-    EXPECT_EQ(written[0].readings[1], night("2026/12/02", 55)) << "day-first date normalised";
-    EXPECT_EQ(written[0].readings[2], old);
+    EXPECT_EQ(written[0].reading(1), night("2026/12/02", 55)) << "day-first date normalised";
+    EXPECT_EQ(written[0].reading(2), old);
     EXPECT_EQ(written[1].serial, s8);
     EXPECT_EQ(written[1].received, "10:11:12");
     EXPECT_EQ(written[2].serial, 1000003);
-    EXPECT_EQ(written[2].readings[1], old);
+    EXPECT_EQ(written[2].reading(1), old);
     EXPECT_EQ(written[3].serial, s2);
 }
 

@@ -29,7 +29,7 @@ TEST_F(MergeCommands, PatrolMergeOpensTheDestinationBesideThePatrol)
     // The patrol's newest reading differs from the destination's.
     SurveyDocument *patrol = ctx().currentSurvey;
     ctx().table.slot[0] = patrol->record(1);
-    ctx().table.slot[0].readings[1].date = "2026/12/01";
+    ctx().table.slot[0].setReadingDate(1, "2026/12/01");
     patrol->putLocalRecByIndex(0, 1);
 
     tc.dialogs.files = {tc.path("notes.txt"), north};
@@ -55,7 +55,7 @@ TEST_F(MergeCommands, MergeByLocationReopensTheSurvey)
     const QString west = surveyFile("West.pdb", {1000001});
     ASSERT_NE(openSurvey(ctx(), west), nullptr);
     ctx().table.slot[1] = logger(1000007);
-    ctx().table.slot[1].readings[1].date = "2026/12/01";
+    ctx().table.slot[1].setReadingDate(1, "2026/12/01");
     ctx().table.surveyCount = 1;
     ASSERT_EQ(writeSurveyFile(ctx(), tc.path("DMA_West.pdb"), false, false), SurveyFileOk);
 
@@ -67,7 +67,7 @@ TEST_F(MergeCommands, MergeByLocationReopensTheSurvey)
     EXPECT_EQ(reopened->caption(), west);
     ASSERT_EQ(reopened->recordCount(), 1);
     EXPECT_EQ(reopened->record(1).serial, 1000001);
-    EXPECT_EQ(reopened->record(1).readings[1].date, "2026/12/01");
+    EXPECT_EQ(reopened->record(1).readingDate(1), "2026/12/01");
     EXPECT_TRUE(menusEnabled(*window));
 }
 

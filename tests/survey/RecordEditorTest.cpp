@@ -27,8 +27,8 @@ LoggerRecord fieldLogger(qint32 serial, const QString &comment1 = QStringLiteral
     LoggerRecord r = logger(serial, comment1);
     r.deployed = QStringLiteral("2025/03/01");
     r.received = QStringLiteral("21:04:59");
-    r.readings[1] = {QStringLiteral("2026/11/30"), QStringLiteral("L"), 40, 5};
-    r.readings[2] = {QStringLiteral("2026/11/29"), QStringLiteral("N"), 20, 12};
+    r.setReading(1, {QStringLiteral("2026/11/30"), QStringLiteral("L"), 40, 5});
+    r.setReading(2, {QStringLiteral("2026/11/29"), QStringLiteral("N"), 20, 12});
     return r;
 }
 
@@ -150,8 +150,8 @@ TEST_F(RecordEditorTest, UpdateWritesTheBoxesIntoTheSelectedLogger)
     EXPECT_EQ(r.comment1, "Valve 12");
     EXPECT_EQ(r.comment2, "51.5/-0.2");
     EXPECT_EQ(r.userComments, "noisy pump nearby");
-    EXPECT_EQ(r.readings[1], (Reading{"2026/12/01", "W", 33, 11}));
-    EXPECT_EQ(r.readings[2], (Reading{"2026/11/29", "N", 20, 12}));
+    EXPECT_EQ(r.reading(1), (Reading{"2026/12/01", "W", 33, 11}));
+    EXPECT_EQ(r.reading(2), (Reading{"2026/11/29", "N", 20, 12}));
     // The editor has no boxes for these: they stay as they were.
     EXPECT_EQ(r.deployed, "2025/03/01");
     EXPECT_EQ(r.received, "21:04:59");
@@ -212,7 +212,7 @@ TEST_F(RecordEditorTest, UpdateWithANewSerialAddsALoggerAfterTheSelectedLine)
     EXPECT_EQ(r.comment1, "New hydrant");
     // It starts without the readings of the logger the boxes showed before.
     for (int k = 1; k <= 50; ++k)
-        EXPECT_EQ(r.readings[size_t(k)], Reading()) << k;
+        EXPECT_EQ(r.reading(k), Reading()) << k;
     EXPECT_EQ(logic.boxes.row(1), ReadingTexts());
     EXPECT_EQ(doc.lineText(2, SurveyDocument::Comment1Column), "New hydrant") << "the line is complete";
     EXPECT_EQ(doc.selLine(), 2);
@@ -352,7 +352,7 @@ TEST_F(RecordEditorTest, ReadingDialogOnlyWhenHistoryEditingIsOn)
     EXPECT_TRUE(logic.editReading());
     EXPECT_EQ(tc.dialogs.shownReadings, (QList<ReadingTexts>{{"2026/11/29", "N", "20", "12"}}));
     EXPECT_EQ(logic.boxes.row(2), (ReadingTexts{"2026/12/24", "L", "50", "9"}));
-    EXPECT_EQ(doc.record(1).readings[2].level, 20) << "the record changes only on Update";
+    EXPECT_EQ(doc.record(1).readingLevel(2), 20) << "the record changes only on Update";
 }
 
 TEST_F(RecordEditorTest, RefusedReadingKeepsTheDialogOpen)

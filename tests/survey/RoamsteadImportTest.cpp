@@ -52,7 +52,7 @@ TEST(ImportRecord, CleansAndCutsTextsAndReplacesAKnownLogger)
     EXPECT_EQ(r.comment2, "A VERY LONG LOCATION");
     EXPECT_EQ(r.userComments, QString(255, u'Z'));
     EXPECT_EQ(r.deployed, "");
-    EXPECT_EQ(r.readings[1], Reading()) << "the imported record replaces the old one whole";
+    EXPECT_EQ(r.reading(1), Reading()) << "the imported record replaces the old one whole";
     EXPECT_EQ(doc.lineText(2, SurveyDocument::Comment1Column), "MAIN ST.  4");
 
     // Type 1 keeps only 20 characters of its comments.

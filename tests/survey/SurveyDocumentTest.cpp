@@ -60,9 +60,9 @@ TEST(CopyToDMAModule, CleansReadingsInTheTableButNotInTheWindow)
     TestContext tc;
     SurveyDocument doc(*tc.ctx);
     LoggerRecord r = logger(1000001);
-    r.readings[0] = {" 01/01/2020 ", " q ", 1, 1};
-    r.readings[1] = {"  12/03/2021 ", " r ", 5, 6};
-    r.readings[50] = {"02/02/2020 ", "x", 7, 8};
+    r.setReading(0, {" 01/01/2020 ", " q ", 1, 1});
+    r.setReading(1, {"  12/03/2021 ", " r ", 5, 6});
+    r.setReading(50, {"02/02/2020 ", "x", 7, 8});
     load(tc, doc, {r, logger(1000002)});
     tc.ctx->table.surveyCount = 99;
     tc.ctx->table.slot[1] = LoggerRecord();
@@ -71,9 +71,9 @@ TEST(CopyToDMAModule, CleansReadingsInTheTableButNotInTheWindow)
 
     EXPECT_EQ(tc.ctx->table.surveyCount, 2);
     const LoggerRecord &out = tc.ctx->table.slot[1];
-    EXPECT_EQ(out.readings[1], (Reading{"12/03/2021", "R", 5, 6}));
-    EXPECT_EQ(out.readings[50], (Reading{"02/02/2020", "X", 7, 8}));
-    EXPECT_EQ(out.readings[0], r.readings[0]) << "reading 0 is scratch room and passes unchanged";
+    EXPECT_EQ(out.reading(1), (Reading{"12/03/2021", "R", 5, 6}));
+    EXPECT_EQ(out.reading(50), (Reading{"02/02/2020", "X", 7, 8}));
+    EXPECT_EQ(out.reading(0), r.reading(0)) << "reading 0 is scratch room and passes unchanged";
     EXPECT_EQ(out.serial, r.serial);
     EXPECT_EQ(doc.record(1), r) << "the window keeps its own records as they were";
     EXPECT_EQ(tc.ctx->table.slot[2], logger(1000002));
@@ -132,7 +132,7 @@ TEST(SurveyFind, SearchesEveryShownColumnButUserComments)
     full.received = "Rec-day";
     full.comment1 = "Hydrant";
     full.comment2 = "Lane end";
-    full.readings[1] = {"01/02/2020", "Q", 57, 63};
+    full.setReading(1, {"01/02/2020", "Q", 57, 63});
     full.userComments = "behind gate";
     load(tc, doc, {plain, full});
 
@@ -242,9 +242,9 @@ TEST(SurveySort, HeaderClicksToggleDescendingThenAscending)
         TestContext tc;
         SurveyDocument doc(*tc.ctx);
         LoggerRecord a = logger(1000001, "beta"), b = logger(1000002, "alpha"), g = logger(1000003, "gamma");
-        a.readings[1].level = 12;
-        b.readings[1].level = 7;
-        g.readings[1].level = 30;
+        a.setReadingLevel(1, 12);
+        b.setReadingLevel(1, 7);
+        g.setReadingLevel(1, 30);
         load(tc, doc, {a, b, g});
         const QString header = doc.columnHeader(c.column);
 

@@ -20,7 +20,7 @@ inline LoggerRecord logger(qint32 serial, const QString &comment1 = QString())
 inline LoggerRecord readLogger(qint32 serial, const QString &comment1 = QString())
 {
     LoggerRecord r = logger(serial, comment1);
-    r.readings[1] = {"01/02/2020", "R", 40, 5};
+    r.setReading(1, {"01/02/2020", "R", 40, 5});
     return r;
 }
 

@@ -123,7 +123,7 @@ LoggerRecord loggerAt(qint32 serial, const QString &location, const QString &dat
     r.serial = serial;
     r.gridRef = QStringLiteral("AA 1111 2222");
     r.comment2 = location;
-    r.readings[1] = {date, QStringLiteral("N"), 30, 5};
+    r.setReading(1, {date, QStringLiteral("N"), 30, 5});
     return r;
 }
 

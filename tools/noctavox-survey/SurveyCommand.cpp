@@ -70,7 +70,7 @@ void dumpTable(const SurveyTable &table, QTextStream &out)
             << ", \"userComments\": " << jsonString(r.userComments)
             << ", \"readings\": [";
         for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
-            const Reading &h = r.readings[k];
+            const Reading h = r.reading(k);
             out << (k > 1 ? ", " : "") << "{\"date\": " << jsonString(h.date)
                 << ", \"status\": " << jsonString(h.status) << ", \"level\": " << h.level
                 << ", \"spread\": " << h.spread << "}";
