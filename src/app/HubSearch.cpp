@@ -89,7 +89,7 @@ bool showLoggerFromHub(AppContext &ctx, const QString &serial)
 void viewLoggerCommand(AppContext &ctx)
 {
     // The other program writes local seconds, so the comparison is in local time too.
-    const QDateTime now = ctx.clock->now();
+    const QDateTime now = ctx.clock().now();
     const qint64 nowLocalSeconds = now.toSecsSinceEpoch() + now.offsetFromUtc();
     QString serial;
     const QStringList parts = ctx.store.readString(QStringLiteral("SerialNumberToView"), QString()).split(u':');

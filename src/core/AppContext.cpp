@@ -14,11 +14,17 @@ AppContext::AppContext(const QString &programFolder_, Dialogs &dialogs_, QSettin
     , dialogs(dialogs_)
     , lang(programFolder_)
     , store(settings_)
-    , clock(std::make_shared<Clock>())
 {
     static NullRecordEditor noEditor;
     editor = &noEditor;
+    setClock(std::make_shared<Clock>());
     lang.setFailureReporter([this](const QString &text) { showMessage(text); });
+}
+
+void AppContext::setClock(std::shared_ptr<Clock> clock)
+{
+    m_clock = std::move(clock);
+    lang.setClock(m_clock.get());
 }
 
 int AppContext::showMessage(const QString &prompt, int buttons, const QString &title,

@@ -49,8 +49,9 @@ public:
     // The windows, for the commands that open and close them; set by the main window.
     Workspace *workspace = nullptr;
 
-    // The time every time-based rule reads; tests put a clock of their own here.
-    std::shared_ptr<Clock> clock;
+    // The time every time-based rule reads; tests set a clock of their own.
+    const Clock &clock() const { return *m_clock; }
+    void setClock(std::shared_ptr<Clock> clock);
 
     // Hooks filled by the windows; each does nothing until it is set.
     std::function<void(const QString &)> statusTextSink;                // first status-bar panel
@@ -70,4 +71,7 @@ public:
     // The writable data folder: NOCTAVOX_HOME when set, else the program folder when it can
     // be written (a portable install), else the user's application data folder.
     static QString resolveDataFolder(const QString &programFolder);
+
+private:
+    std::shared_ptr<Clock> m_clock;
 };

@@ -1,5 +1,7 @@
 #include "core/LangTexts.h"
 
+#include "core/Clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,19 @@ QString findLanguageFile(const QString &folder)
 
 // Returns false when no language file can be read.
 bool LangTexts::refresh()
+{
+    if (m_clock) {
+        const qint64 now = m_clock->monotonicMs();
+        if (m_lookedOnce && now - m_lookedAt < 1000)
+            return m_fileOk;
+        m_lookedAt = now;
+        m_lookedOnce = true;
+    }
+    m_fileOk = lookAtFile();
+    return m_fileOk;
+}
+
+bool LangTexts::lookAtFile()
 {
     QFileInfo info(m_path);
     if (m_path.isEmpty() || !info.exists()) {

@@ -6,9 +6,12 @@
 #include <QString>
 #include <functional>
 
+class Clock;
+
 // The numbered texts of the language file "lang_*.txt" in the program folder. The file is
-// read once and read again when it changes on disk, so an edited file takes effect at the
-// next lookup without scanning the file for every caption.
+// read once and read again when it changes on disk. With a clock, the disk is looked at
+// no more than once a second, so a long report or merge asks the file system nothing; an
+// edited file then takes effect within a second.
 class LangTexts
 {
 public:
@@ -20,6 +23,9 @@ public:
     // file, once per number for a number the file does not hold.
     void setFailureReporter(std::function<void(const QString &)> reporter);
 
+    // The clock that spaces the looks at the disk; none: a look at every lookup.
+    void setClock(const Clock *clock) { m_clock = clock; }
+
     // The text with number n, or the empty string when it cannot be found.
     QString text(int n);
 
@@ -28,6 +34,7 @@ public:
 
 private:
     bool refresh();
+    bool lookAtFile();
     void reportFailure(int n);
 
     QString m_folder;
@@ -38,4 +45,8 @@ private:
     bool m_fileFailureReported = false;
     QSet<int> m_missingReported;
     std::function<void(const QString &)> m_reporter;
+    const Clock *m_clock = nullptr;
+    qint64 m_lookedAt = 0;
+    bool m_lookedOnce = false;
+    bool m_fileOk = false;
 };

@@ -343,7 +343,7 @@ TEST_F(FileCommands, ViewLoggerTakesAFreshSerialFromTheSettingsOrAsks)
     surveyFile("Noctahub/West.pdb", {1000001});
     const qint64 now = 1'800'000'000;
     // A UTC time has no offset, so its seconds are the local seconds the rule compares.
-    ctx().clock = std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(now, Qt::UTC));
+    ctx().setClock(std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(now, Qt::UTC)));
     struct Case
     {
         qint64 age;

@@ -1,8 +1,8 @@
 #include "TestContext.h"
 
-#include "core/RecordEditor.h"
-
+#include "core/Clock.h"
 #include "core/LangTexts.h"
+#include "core/RecordEditor.h"
 #include "core/StatusLetters.h"
 #include "core/TextUtils.h"
 
@@ -41,6 +41,7 @@ TEST(LangTexts, FailuresAreReportedOncePerFileAndOncePerNumber)
     EXPECT_EQ(tc.dialogs.messages.size(), 2);
 
     QFile::remove(tc.path("lang_en.txt"));
+    tc.clock->advance(1000);
     tc.dialogs.messages.clear();
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(tc.ctx->langText(101), "");
@@ -57,6 +58,8 @@ TEST(LangTexts, ReadsTheFileAgainWhenItChanges)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
     f.close();
+    EXPECT_EQ(tc.ctx->langText(101), "Old") << "the disk is looked at once a second at most";
+    tc.clock->advance(1000);
     EXPECT_EQ(tc.ctx->langText(101), "New text");
 }
 

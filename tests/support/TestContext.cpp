@@ -1,5 +1,6 @@
 #include "TestContext.h"
 
+#include "core/Clock.h"
 #include "core/SurveyTable.h"
 
 #include <QFile>
@@ -13,10 +14,12 @@ QByteArray shippedLanguageFile()
 }
 
 TestContext::TestContext(const QByteArray &languageFile)
+    : clock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 12, 1), QTime(9, 0))))
 {
     writeFile(QStringLiteral("lang_en.txt"), languageFile.isEmpty() ? shippedLanguageFile() : languageFile);
     settings = std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
     ctx = std::make_unique<AppContext>(dir.path(), dialogs, *settings);
+    ctx->setClock(clock);
     ctx->statusTextSink = [this](const QString &t) { statusTexts.append(t); };
     ctx->showDocument = [this](const QString &caption, const QString &text) { documents.append({caption, text}); };
     // A test's own short language file holds only the texts it is about.

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class ManualClock;
+
 // A program folder of its own for one test: the shipped language file (or a given one),
 // settings in a private INI file, scripted dialogs and a record of the status texts.
 class TestContext
@@ -23,6 +25,8 @@ public:
     QByteArray readFile(const QString &name) const;
 
     QTemporaryDir dir;
+    // Time stands still in a test until the test moves it.
+    std::shared_ptr<ManualClock> clock;
     ScriptedDialogs dialogs;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<AppContext> ctx;
