@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (not part of the tests) in build-bench/, the window ones
-# offscreen unless told otherwise, then times Python's csv module splitting the same
-# 7000-logger survey, for comparison.
+# offscreen unless told otherwise, then times the command-line companion as whole processes
+# (start-up, work, teardown and peak memory) against Python's csv module splitting the same
+# 7000-logger survey.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,8 +12,8 @@ cmake --build build-bench -j "$(nproc)"
 build-bench/bin/bench_survey_file "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bin/bench_survey_window "$@"
 build-bench/bin/bench_merge "$@"
-survey=$(mktemp --suffix=.pdb)
-trap 'rm -f "$survey"' EXIT
-build-bench/bin/noctavox-gensurvey 7000 "$survey" 42
-echo "survey file: $(stat -c %s "$survey") bytes"
-python3 bench/python_csv_split.py "$survey" 10
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build-bench/bin/noctavox-gensurvey 7000 "$work/survey.pdb" 42
+build-bench/bin/noctavox-gensurvey 1 "$work/one.pdb" 42
+python3 bench/process_bench.py build-bench/bin/noctavox-survey "$work/survey.pdb" "$work/one.pdb"

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -77,31 +79,70 @@ private:
     int m_next = 0;
 };
 
-// Walks the lines of the file; CR, LF and CR LF each end a line.
+// Walks the lines of a file, reading it a block at a time so that a survey never sits in
+// memory twice; CR, LF and CR LF each end a line. A line stays valid until the next call.
 class LineReader
 {
 public:
-    explicit LineReader(Bytes bytes) : m_bytes(bytes) {}
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    explicit LineReader(QIODevice &file) : m_file(file) {}
+
+    bool atEnd()
+    {
+        if (m_pos >= size_t(m_buf.size()) && !m_eof)
+            refill();
+        return m_pos >= size_t(m_buf.size());
+    }
+    // Whether reading the file failed (rather than ended).
+    bool failed() const { return m_failed; }
+
     Bytes next()
     {
-        const size_t start = m_pos;
-        const char *base = m_bytes.data();
-        const void *lf = std::memchr(base + start, '\n', m_bytes.size() - start);
-        size_t end = lf ? size_t(static_cast<const char *>(lf) - base) : m_bytes.size();
-        const void *cr = std::memchr(base + start, '\r', end - start);
-        if (cr)
-            end = size_t(static_cast<const char *>(cr) - base);
-        size_t after = end;
-        if (after < m_bytes.size())
-            after += (base[after] == '\r' && after + 1 < m_bytes.size() && base[after + 1] == '\n') ? 2 : 1;
-        m_pos = after;
-        return m_bytes.substr(start, end - start);
+        for (;;) {
+            const char *base = m_buf.constData();
+            const size_t n = size_t(m_buf.size());
+            const void *lf = std::memchr(base + m_pos, '\n', n - m_pos);
+            size_t end = lf ? size_t(static_cast<const char *>(lf) - base) : n;
+            const void *cr = std::memchr(base + m_pos, '\r', end - m_pos);
+            if (cr)
+                end = size_t(static_cast<const char *>(cr) - base);
+            // Without a line end in the block, or with a CR that may be the first half of a
+            // CR LF split between blocks, the next block decides.
+            const bool open = (!lf && !cr) || (cr && end + 1 == n);
+            if (open && !m_eof) {
+                refill();
+                continue;
+            }
+            size_t after = end;
+            if (after < n)
+                after += (base[after] == '\r' && after + 1 < n && base[after + 1] == '\n') ? 2 : 1;
+            const Bytes line(base + m_pos, end - m_pos);
+            m_pos = after;
+            return line;
+        }
     }
 
 private:
-    Bytes m_bytes;
+    static constexpr qint64 blockSize = 1 << 20;
+
+    void refill()
+    {
+        m_buf.remove(0, qsizetype(m_pos));
+        m_pos = 0;
+        const qsizetype kept = m_buf.size();
+        m_buf.resize(kept + blockSize);
+        const qint64 got = m_file.read(m_buf.data() + kept, blockSize);
+        m_buf.resize(kept + std::max<qint64>(got, 0));
+        if (got <= 0) {
+            m_eof = true;
+            m_failed = got < 0;
+        }
+    }
+
+    QIODevice &m_file;
+    QByteArray m_buf;
     size_t m_pos = 0;
+    bool m_eof = false;
+    bool m_failed = false;
 };
 
 size_t skipBlanks(Bytes line, size_t i)
@@ -141,6 +182,17 @@ public:
         Bytes field;
         take(field);
         return field;
+    }
+
+    // The rest of the line from the next field on; empty past the last field.
+    Bytes rest() const { return m_done ? Bytes() : m_line.substr(m_pos); }
+    // Passes over n characters of rest() that end with a field: at a comma (counted in n)
+    // or at the line end.
+    void skip(size_t n)
+    {
+        m_pos += n;
+        if (m_pos > m_line.size() || (n > 0 && m_line[m_pos - 1] != ','))
+            m_done = true;
     }
 
     // The next field, or false when the line has no more.
@@ -280,6 +332,8 @@ public:
         // incomplete one ends the history.
         rec.clearHistory();
         for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
+            if (quickReading(fields, rec, k))
+                continue;
             const FieldCursor before = fields;
             Bytes date, status, level, spread;
             if (!fields.take(date) || !fields.take(status) || !fields.take(level) || !fields.take(spread)) {
@@ -300,6 +354,53 @@ public:
     }
 
 private:
+    // A reading in the writer's own shape, "yyyy/mm/dd","S",level,spread with one- or
+    // two-digit numbers, read in one step: it is what almost every line holds. False, with
+    // nothing taken, for anything else, which the field-by-field road then reads.
+    bool quickReading(FieldCursor &fields, LoggerRecord &rec, int k)
+    {
+        const Bytes r = fields.rest();
+        // The date, its quote and comma, and the status's opening quote.
+        if (r.size() < 18 || r[0] != '"' || r[11] != '"' || r[12] != ',' || r[13] != '"')
+            return false;
+        size_t i = 14;
+        Bytes status;
+        if (r[i] != '"') {
+            if (!std::isalpha(static_cast<unsigned char>(r[i])) || r[i + 1] != '"')
+                return false;
+            status = r.substr(i, 1);
+            ++i;
+        }
+        i += 1; // the closing quote
+        if (r[i] != ',')
+            return false;
+        ++i;
+        qint16 numbers[2];
+        for (int n = 0; n < 2; ++n) {
+            if (i >= r.size() || !isDigit(r[i]))
+                return false;
+            int v = r[i++] - '0';
+            if (i < r.size() && isDigit(r[i]))
+                v = v * 10 + (r[i++] - '0');
+            const bool last = i >= r.size();
+            if (last ? n == 0 : r[i] != ',')
+                return false;
+            numbers[n] = qint16(v);
+            if (!last)
+                ++i;
+        }
+        if (!rec.setPlainReadingDate(k, r.data() + 1))
+            return false;
+        if (!status.empty())
+            rec.setReadingStatus(k, m_ctx.table.receiverFileMode ? statusText(status) : m_statuses.get(status, QString()));
+        rec.setReadingLevel(k, numbers[0]);
+        rec.setReadingSpread(k, numbers[1]);
+        fields.skip(i);
+        return true;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
     // Receiver files carry bare letters; readings hold the language text of the letter.
     QString statusText(Bytes status)
     {
@@ -331,14 +432,11 @@ int readSurveyFile(AppContext &ctx, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SurveyFileReadFailure;
-    // Read whole rather than mapped: a file another program shortens while it is mapped
-    // would bring the program down.
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+    // Read, not mapped: a file another program shortens while it is mapped would bring the
+    // program down.
+    LineReader lines(file);
+    if (lines.atEnd())
         return SurveyFileReadFailure;
-    file.close();
-
-    LineReader lines(Bytes(bytes.constData(), size_t(bytes.size())));
     const Bytes header = lines.next();
     ++table.surveyLineNumber;
     bool csvLayout = false;
@@ -385,6 +483,8 @@ int readSurveyFile(AppContext &ctx, const QString &path)
         ctx.settings.ignoreFileErrs = true;
     }
     ctx.setStatusText(QString());
+    if (lines.failed())
+        return SurveyFileReadFailure;
     // Only blank lines after the header are no survey either: a file that opened as an empty
     // survey would, once saved, no longer open at all.
     if (count == 0)

@@ -9,9 +9,12 @@
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyLoader.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
-
 #include <QTextStream>
+
+#include <charconv>
+#include <cstdio>
 
 namespace {
 
@@ -21,27 +24,42 @@ const char usage[] =
     "       noctavox-survey dupes FILE\n"
     "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n";
 
-QString jsonString(const QString &text)
+// Appends text as a JSON string in UTF-8.
+void appendJson(QByteArray &out, QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
+    out += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"': out += "\\\""; break;
+        case u'\\': out += "\\\\"; break;
+        case u'\n': out += "\\n"; break;
+        case u'\r': out += "\\r"; break;
+        case u'\t': out += "\\t"; break;
         default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                out += escaped;
+            } else if (c < 0x80) {
+                out += char(c);
+            } else {
+                // Rare in survey files: the few characters above ASCII go through Qt.
+                qsizetype end = i + 1;
+                while (end < text.size() && text[end].unicode() >= 0x80)
+                    ++end;
+                out += text.sliced(i, end - i).toUtf8();
+                i = end - 1;
+            }
         }
     }
-    out += u'"';
-    return out;
+    out += '"';
+}
+
+void appendKey(QByteArray &out, const char *key, QStringView text)
+{
+    out += key;
+    appendJson(out, text);
 }
 
 // Reads a survey; on failure reports it the way every command does and gives the exit code.
@@ -56,28 +74,67 @@ int readOrReport(AppContext &ctx, const QString &path, QTextStream &out, QTextSt
     return 1;
 }
 
+void appendNumber(QByteArray &out, qint64 n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
+}
+
+// The whole survey as one JSON object, written in large pieces as it is built.
 void dumpTable(const SurveyTable &table, QTextStream &out)
 {
-    out << "{\"result\": 0, \"count\": " << table.surveyCount << ", \"records\": [";
+    out.flush();
+    QIODevice &device = *out.device();
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray json;
+    json.reserve(piece + 64 * 1024);
+    json += "{\"result\": 0, \"count\": ";
+    appendNumber(json, table.surveyCount);
+    json += ", \"records\": [";
     for (int i = 1; i <= table.surveyCount; ++i) {
         const LoggerRecord &r = table.slot[i];
-        out << (i > 1 ? ",\n" : "\n") << "  {\"serial\": " << r.serial
-            << ", \"gridRef\": " << jsonString(r.gridRef)
-            << ", \"comment1\": " << jsonString(r.comment1)
-            << ", \"comment2\": " << jsonString(r.comment2)
-            << ", \"deployed\": " << jsonString(r.deployed)
-            << ", \"received\": " << jsonString(r.received)
-            << ", \"userComments\": " << jsonString(r.userComments)
-            << ", \"readings\": [";
+        json += i > 1 ? ",\n  {\"serial\": " : "\n  {\"serial\": ";
+        appendNumber(json, r.serial);
+        appendKey(json, ", \"gridRef\": ", r.gridRef);
+        appendKey(json, ", \"comment1\": ", r.comment1);
+        appendKey(json, ", \"comment2\": ", r.comment2);
+        appendKey(json, ", \"deployed\": ", r.deployed);
+        appendKey(json, ", \"received\": ", r.received);
+        appendKey(json, ", \"userComments\": ", r.userComments);
+        json += ", \"readings\": [";
         for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
-            const Reading h = r.reading(k);
-            out << (k > 1 ? ", " : "") << "{\"date\": " << jsonString(h.date)
-                << ", \"status\": " << jsonString(h.status) << ", \"level\": " << h.level
-                << ", \"spread\": " << h.spread << "}";
+            json += k > 1 ? ", {\"date\": " : "{\"date\": ";
+            const int digits = r.plainReadingDate(k);
+            if (digits >= 0) {
+                char date[12] = {'"', 0, 0, 0, 0, '/', 0, 0, '/', 0, 0, '"'};
+                int v = digits;
+                for (int p : {10, 9, 7, 6, 4, 3, 2, 1}) {
+                    date[p] = char('0' + v % 10);
+                    v /= 10;
+                }
+                json.append(date, sizeof date);
+            } else {
+                appendJson(json, r.readingDate(k));
+            }
+            appendKey(json, ", \"status\": ", r.readingStatus(k));
+            json += ", \"level\": ";
+            appendNumber(json, r.readingLevel(k));
+            json += ", \"spread\": ";
+            appendNumber(json, r.readingSpread(k));
+            json += '}';
         }
-        out << "]}";
+        json += "]}";
+        if (json.size() >= piece) {
+            device.write(json);
+            json.resize(0); // keeps its room
+        }
     }
-    out << (table.surveyCount > 0 ? "\n" : "") << "]}\n";
+    json += table.surveyCount > 0 ? "\n]}\n" : "]}\n";
+    device.write(json);
+    // The stream's own flush skips a device written around it.
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        file->flush();
 }
 
 // The merge the program makes, with the file that would be open in a survey window loaded

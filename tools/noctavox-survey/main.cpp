@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -29,5 +31,8 @@ int main(int argc, char *argv[])
     const int code = runSurveyCommand(ctx, dialogs, app.arguments().mid(1), out, err);
     out.flush();
     err.flush();
-    return code;
+    std::fflush(nullptr);
+    // Every file a command writes is closed by the time it returns, and the settings are
+    // only read: tearing down a full survey table would be work for nothing.
+    std::_Exit(code);
 }
