@@ -47,3 +47,11 @@ void SurveySlots::clear()
     m_transfer = LoggerRecord();
     m_made.resize(1);
 }
+
+void SurveySlots::release()
+{
+    LoggerRecord scratch = std::move(m_made.front());
+    std::vector<LoggerRecord>().swap(m_made);
+    m_made.reserve(size_t(TransferSlot));
+    m_made.push_back(std::move(scratch));
+}

@@ -31,6 +31,9 @@ public:
     static constexpr size_t size() { return size_t(TransferSlot) + 1; }
     // Slots 1..7000 become empty records; slot 0 stays.
     void clear();
+    // Slots 1..6999 are dropped and their room is given back; slot 0 and the transfer slot
+    // stay. References to slots end here.
+    void release();
 
 private:
     static constexpr int TransferSlot = 7000;
@@ -55,6 +58,14 @@ struct SurveyTable
     bool receiverFileMode = false; // reading or writing a file of the field receiver
     QString headerText;           // first header line of a written survey
     QString versionTag = QStringLiteral("V5.");
+
+    // The survey a window has copied in is no longer needed here: its slots are given back
+    // and the table counts no loggers, so an open survey is not held twice.
+    void release()
+    {
+        slot.release();
+        surveyCount = 0;
+    }
 };
 
 bool serialInSurveyTable(const SurveyTable &table, qint32 serial);

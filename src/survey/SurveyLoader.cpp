@@ -70,6 +70,7 @@ SurveyDocument *openSurvey(AppContext &ctx, const QString &path)
     SurveyDocument *survey = newSurveyWindow(ctx, QFileInfo(opened->caption).absoluteFilePath(),
                                              opened->dmaName, false, false);
     survey->copyFromDMAModule();
+    ctx.table.release();
     ctx.workspace->showSurveyWindow(survey);
     return survey;
 }
