@@ -49,6 +49,32 @@ TEST(SurveyCommand, DumpPrintsEveryRecordAsJson)
     EXPECT_TRUE(readings[0].toObject()["level"].isDouble());
 }
 
+TEST(SurveyCommand, DumpKeepsEveryTextExactInItsJson)
+{
+    // Texts with quotes, backslashes, control characters and characters above ASCII, and
+    // dates that are not plain, must come back from the JSON exactly as the file holds them.
+    QTemporaryDir dir;
+    QFile f(dir.filePath("odd.pdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"Noctavox Survey File V5.3.0\"\r\n\"Serial\",\r\n"
+            "1000001,\"AA 1111 2222\",\"Caf\xe9 \x80 \\ q\"x\",\"t\tb\",\"\",\"\","
+            "\"01/12/2026\",\"N\",30,5,\"    /  /  \",\"L\",7,8,\"note \x01\"\r\n");
+    f.close();
+    const ToolRun r = survey({"dump", f.fileName()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonParseError error;
+    const QJsonObject record = QJsonDocument::fromJson(r.out, &error).object()["records"].toArray()[0].toObject();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.constData();
+    EXPECT_EQ(record["comment1"].toString(), QString::fromUtf8("Caf\u00e9 \u20ac \\ q\"x"));
+    EXPECT_EQ(record["comment2"].toString(), "t\tb");
+    EXPECT_EQ(record["userComments"].toString(), QString("note \x01"));
+    const QJsonArray readings = record["readings"].toArray();
+    EXPECT_EQ(readings[0].toObject()["date"].toString(), "01/12/2026");
+    EXPECT_EQ(readings[1].toObject()["date"].toString(), "    /  /  ");
+    EXPECT_EQ(readings[1].toObject()["spread"].toInt(), 8);
+    EXPECT_EQ(readings[2].toObject()["date"].toString(), "");
+}
+
 TEST(SurveyCommand, FailedReadsGiveTheirResultCodes)
 {
     QTemporaryDir dir;

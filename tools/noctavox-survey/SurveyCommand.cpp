@@ -24,36 +24,49 @@ const char usage[] =
     "       noctavox-survey dupes FILE\n"
     "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n";
 
-// Appends text as a JSON string in UTF-8.
+// Appends text as a JSON string in UTF-8, straight into the array's room.
 void appendJson(QByteArray &out, QStringView text)
 {
-    out += '"';
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 6 + 2); // the longest form of a character is \u001f
+    char *p = out.data() + start;
+    *p++ = '"';
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-                out += escaped;
-            } else if (c < 0x80) {
-                out += char(c);
-            } else {
-                // Rare in survey files: the few characters above ASCII go through Qt.
-                qsizetype end = i + 1;
-                while (end < text.size() && text[end].unicode() >= 0x80)
-                    ++end;
-                out += text.sliced(i, end - i).toUtf8();
-                i = end - 1;
+        const char32_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+            *p++ = char(c);
+        } else if (c < 0x80) {
+            *p++ = '\\';
+            switch (c) {
+            case u'"': *p++ = '"'; break;
+            case u'\\': *p++ = '\\'; break;
+            case u'\n': *p++ = 'n'; break;
+            case u'\r': *p++ = 'r'; break;
+            case u'\t': *p++ = 't'; break;
+            default:
+                p += std::snprintf(p, 6, "u%04x", unsigned(c));
             }
+        } else {
+            char32_t u = c;
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                u = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+            else if (QChar::isSurrogate(c))
+                u = 0xFFFD; // a lone half of a pair has no UTF-8 form
+            if (u < 0x800) {
+                *p++ = char(0xC0 | (u >> 6));
+            } else if (u < 0x10000) {
+                *p++ = char(0xE0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            } else {
+                *p++ = char(0xF0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            }
+            *p++ = char(0x80 | (u & 0x3F));
         }
     }
-    out += '"';
+    *p++ = '"';
+    out.resize(p - out.data());
 }
 
 void appendKey(QByteArray &out, const char *key, QStringView text)
