@@ -40,7 +40,15 @@ double leadingNumber(QStringView text)
 
 qint64 leadingInteger(QStringView text)
 {
-    return qint64(std::nearbyint(leadingNumber(text)));
+    // A number past what 64 bits hold (or a run of digits too long for a double) is held at
+    // the limit, which every caller's range check then refuses.
+    constexpr double limit = 9.2e18;
+    const double n = std::nearbyint(leadingNumber(text));
+    if (!(n < limit))
+        return std::numeric_limits<qint64>::max();
+    if (!(n > -limit))
+        return std::numeric_limits<qint64>::min();
+    return qint64(n);
 }
 
 QString formatSerial(qint32 serial)

@@ -7,6 +7,7 @@
 #include "core/StatusLetters.h"
 #include "data/Cp1252.h"
 #include "data/FieldChecks.h"
+#include "data/SafeFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -428,6 +429,9 @@ int readSurveyFile(AppContext &ctx, const QString &path)
     table.surveyLineNumber = 0;
     if (!fileExists(path))
         return SurveyFileMissing;
+    // A pipe would block the program and a device might never end: only files are read.
+    if (isSpecialFile(path))
+        return SurveyFileReadFailure;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -4,8 +4,8 @@
 #include "core/StatusLetters.h"
 #include "data/Cp1252.h"
 #include "data/FieldChecks.h"
+#include "data/SafeFile.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -58,8 +58,9 @@ void appendNumber(QByteArray &out, qint16 n)
 int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, bool csvLayout)
 {
     SurveyTable &table = ctx.table;
-    // A read-only survey is never replaced behind the user's back.
-    if (isReadOnlyFile(path))
+    // A read-only survey is never replaced behind the user's back, and a pipe or a device
+    // is never turned into a file.
+    if (isReadOnlyFile(path) || isSpecialFile(path))
         return SurveyFileWriteFailure;
 
     QByteArray out;
@@ -135,8 +136,7 @@ int writeSurveyFile(AppContext &ctx, const QString &path, bool receiverHeader, b
             ctx.setStatusText(progress + QString::number(i));
     }
 
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
+    const bool ok = writeFileSafely(path, out);
     ctx.setStatusText(QString());
     return ok ? SurveyFileOk : SurveyFileWriteFailure;
 }

@@ -3,6 +3,8 @@
 #include "data/FieldChecks.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -140,6 +142,7 @@ TEST(FieldChecks, LeadingNumberReadsUpToTheFirstNonNumber)
 
 TEST(FieldChecks, LeadingIntegerRoundsHalvesToEven)
 {
+    const std::string nines(400, '9'); // more digits than a double holds
     const struct
     {
         const char *text;
@@ -147,9 +150,22 @@ TEST(FieldChecks, LeadingIntegerRoundsHalvesToEven)
     } cases[] = {
         {"7", 7}, {"7.4", 7}, {"7.6", 8}, {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"x", 0},
         {"12345678901", 12345678901LL},
+        // Past 64 bits a number is held at the limit rather than converted undefined.
+        {"9223372036854775808", std::numeric_limits<qint64>::max()},
+        {"-99999999999999999999999", std::numeric_limits<qint64>::min()},
+        {nines.c_str(), std::numeric_limits<qint64>::max()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(leadingInteger(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+}
+
+TEST(FieldChecks, HugeTypedNumbersAreSimplyInvalid)
+{
+    for (const char *text : {"9223372036854775808", "18446744073709551616", "-9223372036854775809"}) {
+        EXPECT_EQ(typedNumber(QString::fromLatin1(text)), 0) << text;
+        EXPECT_EQ(serialFromText(QString::fromLatin1(text)), 0) << text;
+        EXPECT_FALSE(isValidSerial(serialFromText(QString::fromLatin1(text)))) << text;
+    }
 }
 
 } // namespace

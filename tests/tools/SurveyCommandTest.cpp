@@ -3,12 +3,16 @@
 #include "data/SurveyFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +77,31 @@ TEST(SurveyCommand, DumpKeepsEveryTextExactInItsJson)
     EXPECT_EQ(readings[1].toObject()["date"].toString(), "    /  /  ");
     EXPECT_EQ(readings[1].toObject()["spread"].toInt(), 8);
     EXPECT_EQ(readings[2].toObject()["date"].toString(), "");
+}
+
+TEST(SurveyCommand, SpecialFilesAreRefusedAndLeftAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.pdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString zero = dir.filePath("zero.pdb");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString null = dir.filePath("null.pdb");
+    ASSERT_TRUE(QFile::link("/dev/null", null));
+
+    for (const QString &path : {fifo, zero}) {
+        for (const char *command : {"dump", "dupes"}) {
+            const ToolRun r = survey({command, path});
+            EXPECT_EQ(r.exitCode, 1) << command << " " << path.toStdString();
+        }
+        EXPECT_EQ(survey({"dump", path}).out, "{\"result\": 3}\n") << path.toStdString();
+    }
+    for (const QString &target : {fifo, null}) {
+        const ToolRun r = survey({"write", sample, target, "--form", "program"});
+        EXPECT_EQ(r.exitCode, 1) << target.toStdString();
+        EXPECT_FALSE(QFileInfo(target).isFile()) << target.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(null).symLinkTarget(), "/dev/null");
 }
 
 TEST(SurveyCommand, FailedReadsGiveTheirResultCodes)
@@ -212,4 +241,24 @@ TEST(SurveyCommand, MergeAsksNothingAndStopsUnlessToldToGoOn)
 
     EXPECT_EQ(survey({"merge", patrol, dir.filePath("missing.pdb"), "--yes"}).exitCode, 1);
     EXPECT_EQ(survey({"merge", patrol}).exitCode, 2);
+}
+
+TEST(SurveyCommand, MergeKeepsTheOwnerOfTheSurveyAndItsBackup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user; run the tests as root for this case";
+    QTemporaryDir dir;
+    const QString north = writeSurvey(dir.filePath("North.pdb"), {loggerAt(1000001, "12", "2026/11/01")});
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(north).constData(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(north).constData(), 0600), 0);
+    const QString patrol = writeSurvey(dir.filePath("DMA_North.pdb"), {loggerAt(1000001, "12", "2026/12/01")});
+    const ToolRun r = survey({"merge", patrol, north});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    for (const QString &p : {north, north + ".000"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &st), 0) << p.toStdString();
+        EXPECT_EQ(st.st_uid, nobody) << p.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << p.toStdString();
+    }
 }
