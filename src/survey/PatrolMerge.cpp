@@ -75,8 +75,9 @@ bool fitsIntoSurvey(AppContext &ctx, const QString &path)
 
 // Appends the unmatched loggers, backs the file up and rewrites it from the survey table.
 // The file is only replaced once its backup exists, and a failed write leaves it whole.
+// Only when the window's own file is the one written does the window count as saved.
 MergeResult rewriteMerged(AppContext &ctx, SurveyDocument &owner, const QString &path,
-                          MergeOutcome &outcome)
+                          MergeOutcome &outcome, bool ownFileWritten)
 {
     if (!ctx.unmatchedStack.isEmpty())
         appendUnmatchedLoggers(ctx.table, ctx.unmatchedStack,
@@ -93,8 +94,10 @@ MergeResult rewriteMerged(AppContext &ctx, SurveyDocument &owner, const QString 
         return MergeResult::WriteFailed;
     }
     ctx.showMessage(ctx.langText(BackupSavedText) + backup);
-    owner.askForSave = false;
-    owner.neverBeenSaved = false;
+    if (ownFileWritten) {
+        owner.askForSave = false;
+        owner.neverBeenSaved = false;
+    }
     return MergeResult::Merged;
 }
 
@@ -211,7 +214,8 @@ MergeOutcome mergePatrolIntoFile(AppContext &ctx, SurveyDocument &patrol, const 
         return outcome;
     }
     showReport(ctx, patrol, report);
-    outcome.result = rewriteMerged(ctx, patrol, destination, outcome);
+    // The patrol's own file is not written: its changes still need saving.
+    outcome.result = rewriteMerged(ctx, patrol, destination, outcome, false);
     return outcome;
 }
 
@@ -279,7 +283,7 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
         return outcome;
     }
     showReport(ctx, survey, report);
-    outcome.result = rewriteMerged(ctx, survey, survey.caption(), outcome);
+    outcome.result = rewriteMerged(ctx, survey, survey.caption(), outcome, true);
     return outcome;
 }
 

@@ -100,7 +100,7 @@ TEST_F(PatrolMergeTest, IntoFileAddsNewestReadingsAppendsMissingLoggersAndSecond
     // The names agree once the prefix is left out: no question, only the backup message.
     EXPECT_EQ(prompts(), QStringList{tc.ctx->langText(225) + tc.path("North.pdb.000")});
     EXPECT_EQ(tc.readFile("North.pdb.000"), before);
-    EXPECT_FALSE(patrol.askForSave);
+    EXPECT_TRUE(patrol.askForSave) << "only the destination was written, not the patrol";
 
     const auto merged = readSurvey(destination);
     ASSERT_EQ(merged.size(), 4u);
@@ -127,6 +127,25 @@ TEST_F(PatrolMergeTest, IntoFileAddsNewestReadingsAppendsMissingLoggersAndSecond
     EXPECT_FALSE(QFile::exists(tc.path("North.pdb.001")));
     EXPECT_EQ(tc.readFile("North.pdb"), afterFirst);
     EXPECT_TRUE(again.askForSave);
+}
+
+TEST_F(PatrolMergeTest, IntoFileLeavesThePatrolsSaveStateAsItWas)
+{
+    // A downloaded patrol has no file; an opened one may or may not carry changes.
+    const struct { bool askForSave, neverBeenSaved; } states[] = {{true, true}, {true, false}, {false, false}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(testing::Message() << "askForSave " << state.askForSave << ", neverBeenSaved " << state.neverBeenSaved);
+        const QString destination = writeSurvey("North.pdb", {withReadings(s1, {night("2026/11/01", 20)})});
+        SurveyDocument patrol(*tc.ctx);
+        openWindow(patrol, "DMA_North.pdb", {withReadings(s1, {night("2026/12/01", 30)}), logger(s9)});
+        patrol.askForSave = state.askForSave;
+        patrol.neverBeenSaved = state.neverBeenSaved;
+        ASSERT_EQ(mergePatrolIntoFile(*tc.ctx, patrol, destination).result, MergeResult::Merged);
+        EXPECT_EQ(patrol.askForSave, state.askForSave);
+        EXPECT_EQ(patrol.neverBeenSaved, state.neverBeenSaved);
+        EXPECT_FALSE(QFile::exists(tc.path("DMA_North.pdb")));
+        QFile::remove(destination + ".000");
+    }
 }
 
 TEST_F(PatrolMergeTest, NamesAreComparedWithoutTheSurveyPrefix)
