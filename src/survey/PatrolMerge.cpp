@@ -32,6 +32,7 @@ constexpr int BackupSavedText = 225;
 constexpr int ReadOnlyText = 650;
 constexpr int BackupFailedText = 702;
 constexpr int TooManyText = 703;
+constexpr int NeverSavedText = 704;
 
 QString withoutSurveyPrefix(const QString &title)
 {
@@ -219,9 +220,25 @@ MergeOutcome mergePatrolIntoFile(AppContext &ctx, SurveyDocument &patrol, const 
     return outcome;
 }
 
+namespace {
+
+// A merge by location rewrites the survey's own file; a survey that has none yet (a new
+// one, or one whose caption is only a file title) has nothing the merge may write to.
+bool refusedAsNeverSaved(AppContext &ctx, const SurveyDocument &survey)
+{
+    if (!survey.neverBeenSaved)
+        return false;
+    ctx.showMessage(ctx.langText(NeverSavedText));
+    return true;
+}
+
+} // namespace
+
 MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, const QString &patrolPath)
 {
     MergeOutcome outcome;
+    if (refusedAsNeverSaved(ctx, survey))
+        return outcome;
     InputDisabled noInput(ctx.workspace);
     if (patrolPath == survey.caption()) {
         ctx.showMessage(ctx.langText(OwnFileText));
@@ -290,7 +307,8 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
 namespace {
 
 // The file a merge works with, chosen by the user; empty when the command ends here.
-QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current)
+// When the current survey is the one to be rewritten, it must have a file of its own.
+QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current, bool currentIsDestination)
 {
     ctx.setStatusText(QString());
     current = requireCurrentSurvey(ctx);
@@ -300,6 +318,8 @@ QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current)
         ctx.showMessage(ctx.langText(313));
         return QString();
     }
+    if (currentIsDestination && refusedAsNeverSaved(ctx, *current))
+        return QString();
     const QString chosen = ctx.dialogs.openFileName(ctx.langText(314), ctx.programFolder, surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return QString();
@@ -321,7 +341,7 @@ bool reachedTheFile(MergeResult result)
 void mergePatrolCommand(AppContext &ctx)
 {
     SurveyDocument *patrol = nullptr;
-    const QString destination = chooseMergeFile(ctx, patrol);
+    const QString destination = chooseMergeFile(ctx, patrol, false);
     if (destination.isEmpty())
         return;
     const MergeOutcome outcome = mergePatrolIntoFile(ctx, *patrol, destination);
@@ -332,7 +352,7 @@ void mergePatrolCommand(AppContext &ctx)
 void mergeByCoordinateCommand(AppContext &ctx)
 {
     SurveyDocument *survey = nullptr;
-    const QString patrolPath = chooseMergeFile(ctx, survey);
+    const QString patrolPath = chooseMergeFile(ctx, survey, true);
     if (patrolPath.isEmpty())
         return;
     const MergeOutcome outcome = mergeFileByCoordinate(ctx, *survey, patrolPath);

@@ -291,6 +291,26 @@ TEST_F(PatrolMergeTest, ByLocationMatchesNumberLikeTextsAndRewritesTheSurveyInPa
     EXPECT_EQ(written[3].serial, s2);
 }
 
+TEST_F(PatrolMergeTest, ByLocationRefusesASurveyThatHasNeverBeenSaved)
+{
+    const QString surveyPath = writeSurvey("West.pdb", {withReadings(s1, {night("2026/11/01", 20)}, "12")});
+    writeSurvey("DMA_West.pdb", {withReadings(s9, {night("2026/12/01", 30)}, "12")});
+    const QByteArray before = tc.readFile("West.pdb");
+    SurveyDocument survey(*tc.ctx);
+    openWindow(survey, "West.pdb", {withReadings(s1, {night("2026/11/01", 20)}, "12")});
+    survey.neverBeenSaved = true;
+
+    const MergeOutcome outcome = mergeFileByCoordinate(*tc.ctx, survey, tc.path("DMA_West.pdb"));
+
+    EXPECT_EQ(outcome.result, MergeResult::Refused);
+    EXPECT_EQ(prompts(), QStringList{tc.ctx->langText(704)});
+    EXPECT_TRUE(tc.documents.isEmpty());
+    EXPECT_EQ(tc.readFile("West.pdb"), before);
+    EXPECT_FALSE(QFile::exists(surveyPath + ".000"));
+    EXPECT_TRUE(survey.askForSave);
+    EXPECT_TRUE(survey.neverBeenSaved);
+}
+
 TEST(MergeLocationKey, NumbersCompareAsNumbersAndOtherTextsAsTheyAre)
 {
     const struct { const char *a, *b; bool same; } cases[] = {
