@@ -254,17 +254,24 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
     }
 
     auto first = firstSlots<QString>(table, [](const LoggerRecord &r) { return mergeLocationKey(r.comment2); });
+    // Each patrol place takes one survey logger, the first in the survey's order: a second
+    // logger at the same place would overwrite the first in the file. The others count as
+    // not updated and are appended like the unmatched ones.
+    std::vector<bool> taken(size_t(table.surveyCount) + 1, false);
     QString report = reportHead(ctx);
     int merged = 0;
     VariStack unmatched;
     for (int k = 1; k <= survey.recordCount(); ++k) {
         survey.getLocalRecByIndex(0, k);
-        const auto hit = first.find(mergeLocationKey(table.slot[0].comment2));
-        if (hit == first.end()) {
+        // A logger without a location names no place.
+        const bool located = !table.slot[0].comment2.trimmed().isEmpty();
+        const auto hit = located ? first.find(mergeLocationKey(table.slot[0].comment2)) : first.end();
+        if (hit == first.end() || taken[size_t(hit->second)]) {
             unmatched.push(k);
             continue;
         }
         const int j = hit->second;
+        taken[size_t(j)] = true;
         if (!sameLatestReading(table, 0, j)) {
             table.slot[j].setReadingDate(1, normaliseReadingDate(table.slot[j].readingDate(1)));
             addLatestReading(table, 0, j);
