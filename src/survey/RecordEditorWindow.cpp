@@ -415,8 +415,9 @@ void RecordEditorWindow::runUpdateSerial()
 void RecordEditorWindow::historyDoubleClicked(int row)
 {
     m_logic.selectedRow = row;
+    // Only the row changes: what was typed into the boxes waits for Update.
     if (m_logic.editReading())
-        writeBoxes();
+        writeHistory();
 }
 
 // ---- RecordEditor ---------------------------------------------------------------------

@@ -214,6 +214,37 @@ TEST_F(RecordEditorWindowTest, LongAddressesAreShownWholeAndTheLimitHoldsForTypi
     EXPECT_EQ(survey->record(1).comment2, r.comment2);
 }
 
+TEST_F(RecordEditorWindowTest, TypedBoxesSurviveEditingAReading)
+{
+    ctx().settings.enHistEdit = true;
+    SurveyDocument *survey = openThree();
+    editor->showEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    auto *address1 = control<QLineEdit>("txtComments1");
+    auto *gridRef = control<QLineEdit>("txtGridRef");
+    address1->selectAll();
+    QTest::keyClicks(address1, "Valve 7");
+    gridRef->selectAll();
+    QTest::keyClicks(gridRef, "87654321");
+
+    auto *history = control<QTreeWidget>("ListViewEditBox");
+    QTreeWidgetItem *row2 = history->topLevelItem(1);
+    tc.dialogs.readings = {{"2026/12/24", "N", "50", "9"}};
+    const QPoint at = history->visualItemRect(row2).center();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(tc.dialogs.shownReadings.size(), 1);
+    EXPECT_EQ(row2->text(0), "2026/12/24");
+    EXPECT_EQ(address1->text(), "Valve 7");
+    EXPECT_EQ(gridRef->text(), "87654321");
+
+    clickUpdate();
+    const LoggerRecord &r = survey->record(1);
+    EXPECT_EQ(r.comment1, "Valve 7");
+    EXPECT_EQ(r.gridRef, "AA 8765 4321");
+    EXPECT_EQ(r.reading(2), (Reading{"2026/12/24", "N", 50, 9}));
+}
+
 TEST_F(RecordEditorWindowTest, GraphButtonWidensTheWindowAndSwapsItsCaption)
 {
     openThree();
