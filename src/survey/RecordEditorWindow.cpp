@@ -302,8 +302,8 @@ void RecordEditorWindow::setLevelAndSpreadGraphItem(int index, const QString &da
 
 void RecordEditorWindow::readBoxes()
 {
-    // Only a box the user changed gives its text: an untouched one keeps the text as the
-    // editor holds it, whatever a mask made of it on the screen.
+    // Only a box the user changed gives its text: an untouched one leaves the editor's text
+    // as the record held it, whatever the box's mask or length would make of it.
     const auto take = [this](const QLineEdit *box, QString &held) {
         if (box->text() != m_shown.value(box))
             held = box->text();
@@ -339,9 +339,10 @@ void RecordEditorWindow::showLocation(const QString &text)
             m_shown[m_comments2] = text;
             return;
         }
-        // The mask would change the text (a location of another system, free text, none
-        // at all): it is shown as it is, and the mask waits for the user to type.
     }
+    // Without a mask, or with one that would change the text (a location of another
+    // system, free text, none at all): the text is shown as it is, and a mask waits for
+    // the user to type.
     if (!m_comments2->inputMask().isEmpty())
         m_comments2->setInputMask(QString());
     showWhole(m_comments2, text);
