@@ -32,6 +32,7 @@ constexpr int BackupSavedText = 225;
 constexpr int ReadOnlyText = 650;
 constexpr int BackupFailedText = 702;
 constexpr int TooManyText = 703;
+constexpr int NeverSavedText = 704;
 
 QString withoutSurveyPrefix(const QString &title)
 {
@@ -75,8 +76,9 @@ bool fitsIntoSurvey(AppContext &ctx, const QString &path)
 
 // Appends the unmatched loggers, backs the file up and rewrites it from the survey table.
 // The file is only replaced once its backup exists, and a failed write leaves it whole.
+// Only when the window's own file is the one written does the window count as saved.
 MergeResult rewriteMerged(AppContext &ctx, SurveyDocument &owner, const QString &path,
-                          MergeOutcome &outcome)
+                          MergeOutcome &outcome, bool ownFileWritten)
 {
     if (!ctx.unmatchedStack.isEmpty())
         appendUnmatchedLoggers(ctx.table, ctx.unmatchedStack,
@@ -93,8 +95,10 @@ MergeResult rewriteMerged(AppContext &ctx, SurveyDocument &owner, const QString 
         return MergeResult::WriteFailed;
     }
     ctx.showMessage(ctx.langText(BackupSavedText) + backup);
-    owner.askForSave = false;
-    owner.neverBeenSaved = false;
+    if (ownFileWritten) {
+        owner.askForSave = false;
+        owner.neverBeenSaved = false;
+    }
     return MergeResult::Merged;
 }
 
@@ -211,13 +215,30 @@ MergeOutcome mergePatrolIntoFile(AppContext &ctx, SurveyDocument &patrol, const 
         return outcome;
     }
     showReport(ctx, patrol, report);
-    outcome.result = rewriteMerged(ctx, patrol, destination, outcome);
+    // The patrol's own file is not written: its changes still need saving.
+    outcome.result = rewriteMerged(ctx, patrol, destination, outcome, false);
     return outcome;
 }
+
+namespace {
+
+// A merge by location rewrites the survey's own file; a survey that has none yet (a new
+// one, or one whose caption is only a file title) has nothing the merge may write to.
+bool refusedAsNeverSaved(AppContext &ctx, const SurveyDocument &survey)
+{
+    if (!survey.neverBeenSaved)
+        return false;
+    ctx.showMessage(ctx.langText(NeverSavedText));
+    return true;
+}
+
+} // namespace
 
 MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, const QString &patrolPath)
 {
     MergeOutcome outcome;
+    if (refusedAsNeverSaved(ctx, survey))
+        return outcome;
     InputDisabled noInput(ctx.workspace);
     if (patrolPath == survey.caption()) {
         ctx.showMessage(ctx.langText(OwnFileText));
@@ -233,17 +254,24 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
     }
 
     auto first = firstSlots<QString>(table, [](const LoggerRecord &r) { return mergeLocationKey(r.comment2); });
+    // Each patrol place takes one survey logger, the first in the survey's order: a second
+    // logger at the same place would overwrite the first in the file. The others count as
+    // not updated and are appended like the unmatched ones.
+    std::vector<bool> taken(size_t(table.surveyCount) + 1, false);
     QString report = reportHead(ctx);
     int merged = 0;
     VariStack unmatched;
     for (int k = 1; k <= survey.recordCount(); ++k) {
         survey.getLocalRecByIndex(0, k);
-        const auto hit = first.find(mergeLocationKey(table.slot[0].comment2));
-        if (hit == first.end()) {
+        // A logger without a location names no place.
+        const bool located = !table.slot[0].comment2.trimmed().isEmpty();
+        const auto hit = located ? first.find(mergeLocationKey(table.slot[0].comment2)) : first.end();
+        if (hit == first.end() || taken[size_t(hit->second)]) {
             unmatched.push(k);
             continue;
         }
         const int j = hit->second;
+        taken[size_t(j)] = true;
         if (!sameLatestReading(table, 0, j)) {
             table.slot[j].setReadingDate(1, normaliseReadingDate(table.slot[j].readingDate(1)));
             addLatestReading(table, 0, j);
@@ -279,14 +307,15 @@ MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, cons
         return outcome;
     }
     showReport(ctx, survey, report);
-    outcome.result = rewriteMerged(ctx, survey, survey.caption(), outcome);
+    outcome.result = rewriteMerged(ctx, survey, survey.caption(), outcome, true);
     return outcome;
 }
 
 namespace {
 
 // The file a merge works with, chosen by the user; empty when the command ends here.
-QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current)
+// When the current survey is the one to be rewritten, it must have a file of its own.
+QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current, bool currentIsDestination)
 {
     ctx.setStatusText(QString());
     current = requireCurrentSurvey(ctx);
@@ -296,6 +325,8 @@ QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current)
         ctx.showMessage(ctx.langText(313));
         return QString();
     }
+    if (currentIsDestination && refusedAsNeverSaved(ctx, *current))
+        return QString();
     const QString chosen = ctx.dialogs.openFileName(ctx.langText(314), ctx.programFolder, surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return QString();
@@ -317,7 +348,7 @@ bool reachedTheFile(MergeResult result)
 void mergePatrolCommand(AppContext &ctx)
 {
     SurveyDocument *patrol = nullptr;
-    const QString destination = chooseMergeFile(ctx, patrol);
+    const QString destination = chooseMergeFile(ctx, patrol, false);
     if (destination.isEmpty())
         return;
     const MergeOutcome outcome = mergePatrolIntoFile(ctx, *patrol, destination);
@@ -328,7 +359,7 @@ void mergePatrolCommand(AppContext &ctx)
 void mergeByCoordinateCommand(AppContext &ctx)
 {
     SurveyDocument *survey = nullptr;
-    const QString patrolPath = chooseMergeFile(ctx, survey);
+    const QString patrolPath = chooseMergeFile(ctx, survey, true);
     if (patrolPath.isEmpty())
         return;
     const MergeOutcome outcome = mergeFileByCoordinate(ctx, *survey, patrolPath);

@@ -11,7 +11,8 @@ class SurveyDocument;
 enum class MergeResult {
     Merged,         // the file was backed up and rewritten
     NothingToMerge, // every latest reading was there already and no logger was missing
-    Refused,        // own file, read-only destination, names declined, file unreadable
+    Refused,        // own file, read-only destination, names declined, file unreadable,
+                    // a survey to rewrite that has never been saved
     TooManyLoggers, // the merged survey would not fit; nothing written
     BackupFailed,   // the backup copy could not be made; nothing written
     WriteFailed,    // the rewrite failed; the file is as it was
@@ -31,7 +32,8 @@ MergeOutcome mergePatrolIntoFile(AppContext &ctx, SurveyDocument &patrol, const 
 
 // Adds the newest reading of every logger of the patrol file to the logger of the survey
 // window with the same location text, and rewrites the window's file after a backup. The
-// caller closes and reopens the window afterwards.
+// caller closes and reopens the window afterwards. A window that has never been saved has
+// no file to rewrite and is refused before anything is read or written.
 MergeOutcome mergeFileByCoordinate(AppContext &ctx, SurveyDocument &survey, const QString &patrolPath);
 
 // Location texts as the merge compares them: a number is written with at least 20 digits,

@@ -18,6 +18,13 @@ qint16 readingValue(const QString &text)
     return qint16(leadingInteger(text));
 }
 
+// The grid-reference box as it shows a record. A record without a grid reference must not
+// keep the previous logger's in the box: Update would write it into this one.
+QString boxGridRef(const LoggerRecord &record)
+{
+    return shownGridRef(record.gridRef.isEmpty() ? emptyStoredGridRef() : record.gridRef);
+}
+
 } // namespace
 
 ReadingTexts EditorBoxes::row(int r) const
@@ -98,9 +105,7 @@ void RecordEditorLogic::showRecord(const LoggerRecord &record)
                                      QString::number(reading.level), QString::number(reading.spread)};
     }
     boxes.serial = formatSerial(record.serial);
-    // A record without a grid reference must not keep the previous logger's in the box:
-    // Update would write it into this one.
-    boxes.gridRef = shownGridRef(record.gridRef.isEmpty() ? emptyStoredGridRef() : record.gridRef);
+    boxes.gridRef = boxGridRef(record);
     boxes.comment1 = record.comment1;
     boxes.comment2 = record.comment2;
     boxes.userComments = record.userComments;
@@ -176,7 +181,15 @@ bool RecordEditorLogic::update()
         return false;
     if (!known && !survey->createNewRecord2(serial, survey->selLine() + 1))
         return false;
-    if (!survey->modifyRecordBySerialNo(editedRecord(boxes, numHistories)))
+    LoggerRecord edited = editedRecord(boxes, numHistories);
+    if (known) {
+        // The box shows only the digits: left as shown, the record keeps its letters and
+        // its empty form rather than taking "AA".
+        const LoggerRecord &held = survey->record(survey->getRecFromSerial(serial));
+        if (boxes.gridRef == boxGridRef(held))
+            edited.gridRef = held.gridRef;
+    }
+    if (!survey->modifyRecordBySerialNo(edited))
         return false;
     if (boxes.autoIncrement && !map)
         survey->stepLine(+1);

@@ -29,6 +29,14 @@ namespace {
 
 constexpr int userCommentsSelection = 30;
 
+// Whether a key press changes the text of the box it goes to.
+bool editsText(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    return (!text.isEmpty() && text[0].isPrint()) || key->key() == Qt::Key_Backspace
+        || key->key() == Qt::Key_Delete || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut);
+}
+
 } // namespace
 
 // The history as 50 pairs of bars, reading 1 on the left: levels stand on the level axis,
@@ -156,15 +164,28 @@ RecordEditorWindow::RecordEditorWindow(AppContext &ctx, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     m_serial->setObjectName(QStringLiteral("txtSerNum"));
-    m_serial->setMaxLength(8);
     m_gridRef->setObjectName(QStringLiteral("txtGridRef"));
-    m_gridRef->setMaxLength(8);
     m_comments1->setObjectName(QStringLiteral("txtComments1"));
-    m_comments1->setMaxLength(50);
     m_comments2->setObjectName(QStringLiteral("txtComments2"));
     m_comments2Label->setObjectName(QStringLiteral("lblComments2"));
     m_userComments->setObjectName(QStringLiteral("txtUserComments"));
-    m_userComments->setMaxLength(LoggerRecord::MaxUserComments);
+    m_typingLimit = {{m_serial, 8}, {m_gridRef, 8}, {m_comments1, 50}, {m_userComments, LoggerRecord::MaxUserComments}};
+    for (QLineEdit *box : {m_serial, m_gridRef, m_comments1, m_userComments}) {
+        // A text longer than the limit may be shortened, never lengthened, by typing.
+        connect(box, &QLineEdit::textEdited, this, [this, box] {
+            box->setMaxLength(std::max(m_typingLimit.value(box), int(box->text().size())));
+        });
+    }
+    connect(m_comments2, &QLineEdit::textEdited, this, [this] {
+        if (locationMaskWanted() && m_comments2->inputMask().isEmpty()) {
+            // Changed without a key (pasted from the menu): the mask takes what it can.
+            const QString typed = m_comments2->text();
+            m_comments2->setInputMask(qtInputMask(m_address2Mask));
+            m_comments2->setText(typed);
+        } else if (!locationMaskWanted()) {
+            m_comments2->setMaxLength(std::max(m_typingLimit.value(m_comments2), int(m_comments2->text().size())));
+        }
+    });
     for (QLineEdit *box : {m_serial, m_comments2, m_userComments})
         box->installEventFilter(this);
 
@@ -281,27 +302,78 @@ void RecordEditorWindow::setLevelAndSpreadGraphItem(int index, const QString &da
 
 void RecordEditorWindow::readBoxes()
 {
+    // Only a box the user changed gives its text: an untouched one leaves the editor's text
+    // as the record held it, whatever the box's mask or length would make of it.
+    const auto take = [this](const QLineEdit *box, QString &held) {
+        if (box->text() != m_shown.value(box))
+            held = box->text();
+    };
     EditorBoxes &b = m_logic.boxes;
-    b.serial = m_serial->text();
-    b.gridRef = m_gridRef->text();
-    b.comment1 = m_comments1->text();
-    b.comment2 = m_comments2->text();
-    b.userComments = m_userComments->text();
+    take(m_serial, b.serial);
+    take(m_gridRef, b.gridRef);
+    take(m_comments1, b.comment1);
+    take(m_comments2, b.comment2);
+    take(m_userComments, b.userComments);
     b.autoIncrement = m_autoIncrement->isChecked();
+}
+
+void RecordEditorWindow::showWhole(QLineEdit *box, const QString &text)
+{
+    // The limit is for typing: a longer text from a file is shown whole.
+    box->setMaxLength(std::max(m_typingLimit.value(box, 32767), int(text.size())));
+    box->setText(text);
+    m_shown[box] = box->text();
+}
+
+bool RecordEditorWindow::locationMaskWanted() const
+{
+    return !m_address2Mask.isEmpty();
+}
+
+void RecordEditorWindow::showLocation(const QString &text)
+{
+    if (locationMaskWanted()) {
+        m_comments2->setInputMask(qtInputMask(m_address2Mask));
+        m_comments2->setText(text);
+        if (m_comments2->text() == text) {
+            m_shown[m_comments2] = text;
+            return;
+        }
+    }
+    // Without a mask, or with one that would change the text (a location of another
+    // system, free text, none at all): the text is shown as it is, and a mask waits for
+    // the user to type.
+    if (!m_comments2->inputMask().isEmpty())
+        m_comments2->setInputMask(QString());
+    showWhole(m_comments2, text);
+}
+
+void RecordEditorWindow::applyLocationMask()
+{
+    // What the user types now is a new location in the mask's shape; the shown text could
+    // not be edited in it.
+    m_comments2->setInputMask(qtInputMask(m_address2Mask));
+    m_comments2->clear();
+    m_comments2->setCursorPosition(0);
 }
 
 void RecordEditorWindow::writeBoxes()
 {
     const EditorBoxes &b = m_logic.boxes;
-    m_serial->setText(b.serial);
-    m_gridRef->setText(b.gridRef);
-    m_comments1->setText(b.comment1);
-    m_comments2->setText(b.comment2);
-    m_userComments->setText(b.userComments);
+    showWhole(m_serial, b.serial);
+    showWhole(m_gridRef, b.gridRef);
+    showWhole(m_comments1, b.comment1);
+    showLocation(b.comment2);
+    showWhole(m_userComments, b.userComments);
     m_userComments->setCursorPosition(0);
     m_autoIncrement->setChecked(b.autoIncrement);
     m_errors->setPlainText(b.errors);
+    writeHistory();
+}
 
+void RecordEditorWindow::writeHistory()
+{
+    const EditorBoxes &b = m_logic.boxes;
     // Rows are refilled in place, so the selected row stays where it is.
     const int rows = int(b.rows.size());
     while (m_history->topLevelItemCount() > rows)
@@ -344,8 +416,9 @@ void RecordEditorWindow::runUpdateSerial()
 void RecordEditorWindow::historyDoubleClicked(int row)
 {
     m_logic.selectedRow = row;
+    // Only the row changes: what was typed into the boxes waits for Update.
     if (m_logic.editReading())
-        writeBoxes();
+        writeHistory();
 }
 
 // ---- RecordEditor ---------------------------------------------------------------------
@@ -429,14 +502,26 @@ void RecordEditorWindow::toggleGraph()
 void RecordEditorWindow::configureAddress2EditBox()
 {
     const Address2BoxSetup setup = address2BoxSetup(m_ctx, m_ctx.settings.address2);
-    if (setup.mask) {
+    const QString typed = m_comments2->text();
+    const bool untouched = typed == m_shown.value(m_comments2);
+    if (setup.mask)
         m_address2Mask = *setup.mask;
-        m_comments2->setInputMask(qtInputMask(m_address2Mask));
-    }
     if (setup.label)
         m_comments2Label->setText(*setup.label);
-    if (m_address2Mask.isEmpty())
-        m_comments2->setMaxLength(setup.maxLength >= 0 ? setup.maxLength : FreeTextAddress2MaxLength);
+    if (locationMaskWanted())
+        m_typingLimit.remove(m_comments2);
+    else
+        m_typingLimit[m_comments2] = setup.maxLength >= 0 ? setup.maxLength : FreeTextAddress2MaxLength;
+
+    // The held location is shown afresh for the new system; a typed one stays typed.
+    if (untouched) {
+        showLocation(m_logic.boxes.comment2);
+        return;
+    }
+    m_comments2->setInputMask(locationMaskWanted() ? qtInputMask(m_address2Mask) : QString());
+    if (!locationMaskWanted())
+        m_comments2->setMaxLength(std::max(m_typingLimit.value(m_comments2), int(typed.size())));
+    m_comments2->setText(typed);
 }
 
 // ---- Events ---------------------------------------------------------------------------
@@ -449,9 +534,12 @@ bool RecordEditorWindow::eventFilter(QObject *watched, QEvent *event)
         for (int c = 0; c < m_history->columnCount(); ++c)
             m_history->header()->resizeSection(c, column);
     } else if (event->type() == QEvent::KeyPress && watched == m_comments2) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
         if (!text.isEmpty() && text[0].isPrint() && !address2KeyAccepted(text[0]))
             return true;
+        if (locationMaskWanted() && m_comments2->inputMask().isEmpty() && editsText(key))
+            applyLocationMask();
     } else if (event->type() == QEvent::FocusIn && watched == m_serial) {
         m_logic.rememberedSerial = m_serial->text();
         // After the click that gave the focus has placed the cursor.

@@ -3,6 +3,7 @@
 #include "core/RecordEditor.h"
 #include "survey/RecordEditorLogic.h"
 
+#include <QHash>
 #include <QWidget>
 
 class AppContext;
@@ -51,6 +52,11 @@ protected:
 private:
     void readBoxes();
     void writeBoxes();
+    void writeHistory();
+    void showWhole(QLineEdit *box, const QString &text);
+    void showLocation(const QString &text);
+    void applyLocationMask();
+    bool locationMaskWanted() const;
     void runUpdate();
     void runUpdateSerial();
     void historyDoubleClicked(int row);
@@ -59,6 +65,11 @@ private:
     AppContext &m_ctx;
     RecordEditorLogic m_logic;
     QString m_address2Mask; // the location box's mask as the settings name it
+    // What each box showed when it was last filled: a box whose text is still that was not
+    // edited, and gives back the text the editor holds rather than the box's rendering.
+    QHash<const QLineEdit *, QString> m_shown;
+    // The longest text a user may type into each free-text box.
+    QHash<const QLineEdit *, int> m_typingLimit;
     QLineEdit *m_serial;
     QLineEdit *m_gridRef;
     QLineEdit *m_comments1;

@@ -94,7 +94,13 @@ bool SurveyDocument::importRecord(const QString &textLine, int lineNumber)
         });
         if (line == m_lines.end())
             return false;
-        m_records[size_t(index)] = imported;
+        // Only what the line carries changes: the export knows nothing of the logger's
+        // readings, its last reception or its grid reference, and must not wipe them.
+        LoggerRecord &known = m_records[size_t(index)];
+        known.deployed = imported.deployed;
+        known.comment1 = imported.comment1;
+        known.comment2 = imported.comment2;
+        known.userComments = imported.userComments;
         line->partial = false;
         const int row = int(line - m_lines.begin());
         emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));

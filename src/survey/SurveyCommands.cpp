@@ -94,7 +94,9 @@ void changeSerialCommand(AppContext &ctx)
         ctx.showMessage(ctx.langText(139) + formatSerial(newSerial) + ctx.langText(140));
         return;
     }
-    survey->changeSerialByRec(survey->getRecFromSerial(oldSerial), newSerial);
+    // The selected line's own record: with a serial held twice, a search by serial could
+    // rename the other logger while this line is relabelled.
+    survey->changeSerialByRec(survey->lineRecord(line), newSerial);
     ctx.showMessage(formatSerial(oldSerial) + ctx.langText(141) + formatSerial(newSerial));
     survey->setLineSerial(line, newSerial);
     // A renumbered logger is a change like any other: closing must offer to save it.

@@ -128,8 +128,9 @@ public:
     void pasteRecord(int bufferIndex);
     LoggerRecord blankRecord() const;
 
-    // One line of the older program's text export: adds its logger, or replaces the logger
-    // with its serial; false when the line was not taken.
+    // One line of the older program's text export: adds its logger, or updates the deployed
+    // date, comments and additional information of the logger with its serial; false when
+    // the line was not taken.
     bool importRecord(const QString &textLine, int lineNumber);
 
     // Closing: the save question (save runs the program's Save command and reports whether

@@ -100,7 +100,7 @@ TEST_F(PatrolMergeTest, IntoFileAddsNewestReadingsAppendsMissingLoggersAndSecond
     // The names agree once the prefix is left out: no question, only the backup message.
     EXPECT_EQ(prompts(), QStringList{tc.ctx->langText(225) + tc.path("North.pdb.000")});
     EXPECT_EQ(tc.readFile("North.pdb.000"), before);
-    EXPECT_FALSE(patrol.askForSave);
+    EXPECT_TRUE(patrol.askForSave) << "only the destination was written, not the patrol";
 
     const auto merged = readSurvey(destination);
     ASSERT_EQ(merged.size(), 4u);
@@ -127,6 +127,25 @@ TEST_F(PatrolMergeTest, IntoFileAddsNewestReadingsAppendsMissingLoggersAndSecond
     EXPECT_FALSE(QFile::exists(tc.path("North.pdb.001")));
     EXPECT_EQ(tc.readFile("North.pdb"), afterFirst);
     EXPECT_TRUE(again.askForSave);
+}
+
+TEST_F(PatrolMergeTest, IntoFileLeavesThePatrolsSaveStateAsItWas)
+{
+    // A downloaded patrol has no file; an opened one may or may not carry changes.
+    const struct { bool askForSave, neverBeenSaved; } states[] = {{true, true}, {true, false}, {false, false}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(testing::Message() << "askForSave " << state.askForSave << ", neverBeenSaved " << state.neverBeenSaved);
+        const QString destination = writeSurvey("North.pdb", {withReadings(s1, {night("2026/11/01", 20)})});
+        SurveyDocument patrol(*tc.ctx);
+        openWindow(patrol, "DMA_North.pdb", {withReadings(s1, {night("2026/12/01", 30)}), logger(s9)});
+        patrol.askForSave = state.askForSave;
+        patrol.neverBeenSaved = state.neverBeenSaved;
+        ASSERT_EQ(mergePatrolIntoFile(*tc.ctx, patrol, destination).result, MergeResult::Merged);
+        EXPECT_EQ(patrol.askForSave, state.askForSave);
+        EXPECT_EQ(patrol.neverBeenSaved, state.neverBeenSaved);
+        EXPECT_FALSE(QFile::exists(tc.path("DMA_North.pdb")));
+        QFile::remove(destination + ".000");
+    }
 }
 
 TEST_F(PatrolMergeTest, NamesAreComparedWithoutTheSurveyPrefix)
@@ -270,6 +289,68 @@ TEST_F(PatrolMergeTest, ByLocationMatchesNumberLikeTextsAndRewritesTheSurveyInPa
     EXPECT_EQ(written[2].serial, 1000003);
     EXPECT_EQ(written[2].reading(1), old);
     EXPECT_EQ(written[3].serial, s2);
+}
+
+TEST_F(PatrolMergeTest, ByLocationTakesEachPatrolPlaceOnceAndWritesEverySurveyLoggerOnce)
+{
+    const Reading old = night("2026/11/01", 20), fresh = night("2026/12/01", 60);
+    // Two loggers share "Mill Lane", two more share a place written as "0042" and "42",
+    // two have no location and one a blank one.
+    const std::vector<LoggerRecord> loggers{
+        withReadings(1000001, {old}, "Mill Lane"), withReadings(1000002, {old}, "Mill Lane"),
+        withReadings(1000003, {old}, ""), withReadings(1000004, {old}, ""),
+        withReadings(1000005, {old}, "  "), withReadings(1000006, {old}, "0042"),
+        withReadings(1000007, {old}, "42"),
+    };
+    const QString surveyPath = writeSurvey("West.pdb", loggers);
+    writeSurvey("DMA_West.pdb", {withReadings(2000001, {fresh}, "Mill Lane"), withReadings(2000002, {fresh}, ""),
+                                 withReadings(2000003, {fresh}, "  "), withReadings(2000004, {fresh}, "42"),
+                                 withReadings(2000005, {fresh}, "Elsewhere")});
+    SurveyDocument survey(*tc.ctx);
+    openWindow(survey, "West.pdb", loggers);
+
+    const MergeOutcome outcome = mergeFileByCoordinate(*tc.ctx, survey, tc.path("DMA_West.pdb"));
+    ASSERT_EQ(outcome.result, MergeResult::Merged);
+    EXPECT_EQ(outcome.report, "Merge report\n\n"
+                              "Mill Lane - new reading added\n"
+                              "0042 - new reading added\n"
+                              "\n2 logger(s) updated with a new reading.\n"
+                              "\nLoggers that were not updated\n42\n  \n\n\nMill Lane\n"
+                              "\nEnd of merge report.");
+
+    const auto written = readSurvey(surveyPath);
+    QList<qint32> serials;
+    for (const LoggerRecord &r : written)
+        serials << r.serial;
+    // The patrol's places in its order, the first survey logger of a place in it, then
+    // every survey logger that took no place, in survey order.
+    EXPECT_EQ(serials, (QList<qint32>{1000001, 2000002, 2000003, 1000006, 2000005,
+                                      1000002, 1000003, 1000004, 1000005, 1000007}));
+    EXPECT_EQ(written[0].reading(1), fresh);
+    EXPECT_EQ(written[0].reading(2), old);
+    EXPECT_EQ(written[3].reading(1), fresh);
+    for (size_t i = 5; i < written.size(); ++i)
+        EXPECT_EQ(written[i].reading(1), old) << written[i].serial;
+}
+
+TEST_F(PatrolMergeTest, ByLocationRefusesASurveyThatHasNeverBeenSaved)
+{
+    const QString surveyPath = writeSurvey("West.pdb", {withReadings(s1, {night("2026/11/01", 20)}, "12")});
+    writeSurvey("DMA_West.pdb", {withReadings(s9, {night("2026/12/01", 30)}, "12")});
+    const QByteArray before = tc.readFile("West.pdb");
+    SurveyDocument survey(*tc.ctx);
+    openWindow(survey, "West.pdb", {withReadings(s1, {night("2026/11/01", 20)}, "12")});
+    survey.neverBeenSaved = true;
+
+    const MergeOutcome outcome = mergeFileByCoordinate(*tc.ctx, survey, tc.path("DMA_West.pdb"));
+
+    EXPECT_EQ(outcome.result, MergeResult::Refused);
+    EXPECT_EQ(prompts(), QStringList{tc.ctx->langText(704)});
+    EXPECT_TRUE(tc.documents.isEmpty());
+    EXPECT_EQ(tc.readFile("West.pdb"), before);
+    EXPECT_FALSE(QFile::exists(surveyPath + ".000"));
+    EXPECT_TRUE(survey.askForSave);
+    EXPECT_TRUE(survey.neverBeenSaved);
 }
 
 TEST(MergeLocationKey, NumbersCompareAsNumbersAndOtherTextsAsTheyAre)

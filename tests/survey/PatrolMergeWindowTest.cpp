@@ -4,6 +4,7 @@
 #include "data/SurveyFile.h"
 #include "survey/SurveyLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 
@@ -69,6 +70,43 @@ TEST_F(MergeCommands, MergeByLocationReopensTheSurvey)
     EXPECT_EQ(reopened->record(1).serial, 1000001);
     EXPECT_EQ(reopened->record(1).readingDate(1), "2026/12/01");
     EXPECT_TRUE(menusEnabled(*window));
+}
+
+TEST_F(MergeCommands, MergeByLocationIntoANeverSavedSurveyIsRefusedAtOnce)
+{
+    const QString west = surveyFile("West.pdb", {1000001});
+    ctx().table.slot[1].setReadingDate(1, "2026/12/01");
+    ASSERT_EQ(writeSurveyFile(ctx(), tc.path("DMA_West.pdb"), false, false), SurveyFileOk);
+    ASSERT_NE(openSurvey(ctx(), west), nullptr);
+    const QByteArray before = tc.readFile("West.pdb");
+    // A window made from another takes its bare file title as caption; in the working
+    // folder that title names the other survey's file.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(tc.dir.path());
+
+    trigger("mnuFileNewFromWindow");
+    trigger("mnuFileNew");
+    ASSERT_TRUE(ctx().currentSurvey->createNewRecord(1000009, 0, QString()));
+    for (SurveyWindow *made : surveyWindows().mid(1)) {
+        SurveyDocument *survey = made->document();
+        SCOPED_TRACE(survey->caption().toStdString());
+        survey->makeCurrentSurvey();
+        tc.dialogs.messages.clear();
+        tc.dialogs.fileCaptions.clear();
+        tc.dialogs.files = {tc.path("DMA_West.pdb")};
+
+        trigger("mnuFileMergeByCoordinate");
+
+        EXPECT_EQ(prompts(), QStringList{text(704)});
+        EXPECT_TRUE(tc.dialogs.fileCaptions.isEmpty()) << "no patrol file is asked for";
+        EXPECT_EQ(surveyWindows().size(), 3);
+        EXPECT_TRUE(survey->askForSave);
+        EXPECT_TRUE(survey->neverBeenSaved);
+        EXPECT_TRUE(menusEnabled(*window));
+    }
+    QDir::setCurrent(workingFolder);
+    EXPECT_EQ(tc.readFile("West.pdb"), before);
+    EXPECT_EQ(QDir(tc.dir.path()).entryList({"*.0*", "Survey*"}), QStringList());
 }
 
 TEST_F(MergeCommands, NeedACurrentSurveyWithLoggers)

@@ -160,6 +160,29 @@ TEST_F(RecordEditorTest, UpdateWritesTheBoxesIntoTheSelectedLogger)
     EXPECT_EQ(tc.statusTexts.last(), text(191) + "01000002" + text(348));
 }
 
+TEST_F(RecordEditorTest, UntouchedGridReferenceKeepsItsStoredForm)
+{
+    // The box shows only the digits; letters and the empty form are the record's own.
+    const struct { const char *stored, *typed, *written; } cases[] = {
+        {"AB 1234 5678", nullptr, "AB 1234 5678"},
+        {"", nullptr, ""},
+        {"__ ____ ____", nullptr, "__ ____ ____"},
+        {"AB 1234 5678", "87654321", "AA 8765 4321"},
+        {"AB 1234 5678", "________", "AA ____ ____"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + (c.typed ? c.typed : "untouched"));
+        tc.ctx->table.slot[0] = doc.record(2);
+        tc.ctx->table.slot[0].gridRef = QString::fromLatin1(c.stored);
+        doc.putLocalRecByIndex(0, 2);
+        select(2);
+        if (c.typed)
+            logic.boxes.gridRef = QString::fromLatin1(c.typed);
+        ASSERT_TRUE(logic.update());
+        EXPECT_EQ(doc.record(2).gridRef, c.written);
+    }
+}
+
 TEST_F(RecordEditorTest, UpdateOfAnotherLoggerThanTheSelectedOneAsks)
 {
     select(1);

@@ -46,6 +46,21 @@ protected:
         return survey;
     }
 
+    // A survey file holding one logger, opened in a window of its own.
+    SurveyDocument *openLogger(const LoggerRecord &record, const QString &name)
+    {
+        ctx().table.slot[1] = record;
+        ctx().table.surveyCount = 1;
+        const QString path = tc.path(name);
+        EXPECT_EQ(writeSurveyFile(ctx(), path, false, false), SurveyFileOk);
+        SurveyDocument *survey = openSurvey(ctx(), path);
+        EXPECT_NE(survey, nullptr);
+        tc.dialogs.messages.clear();
+        return survey;
+    }
+
+    void clickUpdate() { QTest::mouseClick(control<QPushButton>("cmdUpdate"), Qt::LeftButton); }
+
     std::unique_ptr<RecordEditorWindow> editor;
 };
 
@@ -126,6 +141,108 @@ TEST_F(RecordEditorWindowTest, LocationBoxTakesOnlyItsCharacters)
     editor->configureAddress2EditBox();
     EXPECT_EQ(control<QLabel>("lblComments2")->text(), "MGRS Grid");
     EXPECT_FALSE(box->inputMask().isEmpty());
+}
+
+TEST_F(RecordEditorWindowTest, UntouchedLocationIsShownAndWrittenBackAsItWas)
+{
+    // Texts the location system's mask cannot show, and one it can.
+    const struct { const char *code, *location; } cases[] = {
+        {"1", "51.60961/-0.18764"}, {"1", ""}, {"1", "Church Road"},
+        {"3", "51.60961/-0.18764"}, {"3", "519782-207234"}, {"0", "51.60961/-0.18764"},
+    };
+    auto *box = control<QLineEdit>("txtComments2");
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("code ") + c.code + ": " + c.location);
+        ctx().settings.address2 = QString::fromLatin1(c.code);
+        editor->configureAddress2EditBox();
+        LoggerRecord r = logger(1000001);
+        r.comment2 = QString::fromLatin1(c.location);
+        SurveyDocument *survey = openLogger(r, QStringLiteral("Case%1.pdb").arg(++n));
+        EXPECT_EQ(box->text(), r.comment2);
+
+        clickUpdate();
+        EXPECT_EQ(control<QPlainTextEdit>("TxtErrors")->toPlainText(), "");
+        EXPECT_EQ(survey->record(1).comment2, r.comment2);
+        EXPECT_EQ(box->text(), r.comment2);
+    }
+}
+
+TEST_F(RecordEditorWindowTest, TypingIntoALocationTheMaskCannotShowTakesTheMasksShape)
+{
+    ctx().settings.address2 = QStringLiteral("3");
+    editor->configureAddress2EditBox();
+    LoggerRecord r = logger(1000001);
+    r.comment2 = QStringLiteral("51.60961/-0.18764");
+    SurveyDocument *survey = openLogger(r, QStringLiteral("Rd.pdb"));
+    auto *box = control<QLineEdit>("txtComments2");
+
+    QTest::keyClicks(box, "5197x82207234");
+    EXPECT_EQ(box->text(), "519782-207234");
+    clickUpdate();
+    EXPECT_EQ(survey->record(1).comment2, "519782-207234");
+}
+
+TEST_F(RecordEditorWindowTest, LongAddressesAreShownWholeAndTheLimitHoldsForTyping)
+{
+    ctx().settings.address2 = QStringLiteral("0");
+    editor->configureAddress2EditBox();
+    LoggerRecord r = logger(1000001);
+    r.comment1 = QStringLiteral("Hydrant outside number 114, opposite the bus shelter, Long Street");
+    r.comment2 = QStringLiteral("Behind the green gate of the allotments at the north end of the park");
+    ASSERT_GT(r.comment1.size(), 50);
+    ASSERT_GT(r.comment2.size(), 50);
+    SurveyDocument *survey = openLogger(r, QStringLiteral("Long.pdb"));
+    auto *address1 = control<QLineEdit>("txtComments1");
+    auto *address2 = control<QLineEdit>("txtComments2");
+    EXPECT_EQ(address1->text(), r.comment1);
+    EXPECT_EQ(address2->text(), r.comment2);
+
+    clickUpdate();
+    EXPECT_EQ(survey->record(1).comment1, r.comment1);
+    EXPECT_EQ(survey->record(1).comment2, r.comment2);
+
+    // A long text does not grow by typing, and a new one stops at the limit.
+    address2->end(false);
+    QTest::keyClicks(address2, "x");
+    EXPECT_EQ(address2->text(), r.comment2);
+    address1->selectAll();
+    QTest::keyClicks(address1, QString(60, u'b'));
+    EXPECT_EQ(address1->text(), QString(50, u'b'));
+    clickUpdate();
+    EXPECT_EQ(survey->record(1).comment1, QString(50, u'b'));
+    EXPECT_EQ(survey->record(1).comment2, r.comment2);
+}
+
+TEST_F(RecordEditorWindowTest, TypedBoxesSurviveEditingAReading)
+{
+    ctx().settings.enHistEdit = true;
+    SurveyDocument *survey = openThree();
+    editor->showEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    auto *address1 = control<QLineEdit>("txtComments1");
+    auto *gridRef = control<QLineEdit>("txtGridRef");
+    address1->selectAll();
+    QTest::keyClicks(address1, "Valve 7");
+    gridRef->selectAll();
+    QTest::keyClicks(gridRef, "87654321");
+
+    auto *history = control<QTreeWidget>("ListViewEditBox");
+    QTreeWidgetItem *row2 = history->topLevelItem(1);
+    tc.dialogs.readings = {{"2026/12/24", "N", "50", "9"}};
+    const QPoint at = history->visualItemRect(row2).center();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(tc.dialogs.shownReadings.size(), 1);
+    EXPECT_EQ(row2->text(0), "2026/12/24");
+    EXPECT_EQ(address1->text(), "Valve 7");
+    EXPECT_EQ(gridRef->text(), "87654321");
+
+    clickUpdate();
+    const LoggerRecord &r = survey->record(1);
+    EXPECT_EQ(r.comment1, "Valve 7");
+    EXPECT_EQ(r.gridRef, "AA 8765 4321");
+    EXPECT_EQ(r.reading(2), (Reading{"2026/12/24", "N", 50, 9}));
 }
 
 TEST_F(RecordEditorWindowTest, GraphButtonWidensTheWindowAndSwapsItsCaption)

@@ -38,11 +38,17 @@ TEST(ImportRecord, TakesOnlyCompleteLinesOfKnownTypes)
     EXPECT_EQ(doc.record(3).deployed, "2024/04/02");
 }
 
-TEST(ImportRecord, CleansAndCutsTextsAndReplacesAKnownLogger)
+TEST(ImportRecord, CleansAndCutsTextsAndUpdatesAKnownLogger)
 {
     TestContext tc;
     SurveyDocument doc(*tc.ctx);
-    load(tc, doc, {readLogger(1000001), readLogger(1100001, "old")});
+    LoggerRecord known = readLogger(1100001, "old");
+    known.gridRef = QStringLiteral("AB 1234 5678");
+    known.received = QStringLiteral("21:04:59");
+    known.deployed = QStringLiteral("2020/01/01");
+    for (int k = 1; k <= LoggerRecord::NumHistories; ++k)
+        known.setReading(k, {QStringLiteral("2026/10/%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0')), "N", qint16(k), 3});
+    load(tc, doc, {readLogger(1000001), known});
     const QString longComments = QString(300, u'z');
     ASSERT_TRUE(doc.importRecord("2,1100001,x,x,x,,x,Main St. #4,A very long location text indeed,"
                                  + longComments + ",1", 7));
@@ -52,7 +58,16 @@ TEST(ImportRecord, CleansAndCutsTextsAndReplacesAKnownLogger)
     EXPECT_EQ(r.comment2, "A VERY LONG LOCATION");
     EXPECT_EQ(r.userComments, QString(255, u'Z'));
     EXPECT_EQ(r.deployed, "");
-    EXPECT_EQ(r.reading(1), Reading()) << "the imported record replaces the old one whole";
+    // The line carries no history, reception or grid reference: the logger keeps its own.
+    std::vector<Reading> kept, held;
+    for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
+        kept.push_back(r.reading(k));
+        held.push_back(known.reading(k));
+    }
+    EXPECT_EQ(kept, held);
+    EXPECT_EQ(r.received, "21:04:59");
+    EXPECT_EQ(r.gridRef, "AB 1234 5678");
+    EXPECT_EQ(r.serial, 1100001);
     EXPECT_EQ(doc.lineText(2, SurveyDocument::Comment1Column), "MAIN ST.  4");
 
     // Type 1 keeps only 20 characters of its comments.

@@ -509,3 +509,21 @@ TEST(ChangeSerialCommand, ValidNewSerialChangesTheRecordAndItsLine)
     EXPECT_TRUE(doc.askForSave) << "a changed serial must be offered for saving, or closing the "
                                    "window loses it without a question";
 }
+
+TEST(ChangeSerialCommand, SerialHeldTwiceRenamesTheSelectedLinesOwnRecord)
+{
+    TestContext tc;
+    SurveyDocument doc(*tc.ctx);
+    load(tc, doc, {readLogger(1000001, "first"), readLogger(1000002, "other"), readLogger(1000001, "second")});
+    doc.lineClicked(3);
+    tc.dialogs.inputs = {QString("05000005")};
+
+    changeSerialCommand(*tc.ctx);
+
+    EXPECT_EQ(shownSerials(doc), (QList<qint32>{1000001, 1000002, 5000005}));
+    EXPECT_EQ(recordSerials(doc), (QList<qint32>{1000001, 1000002, 5000005}));
+    EXPECT_EQ(doc.record(3).comment1, "second");
+    // After a rebuild the list still shows what the records hold.
+    doc.reLoad();
+    EXPECT_EQ(shownSerials(doc), (QList<qint32>{1000001, 1000002, 5000005}));
+}

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -261,4 +262,38 @@ TEST(SurveyCommand, MergeKeepsTheOwnerOfTheSurveyAndItsBackup)
         EXPECT_EQ(st.st_uid, nobody) << p.toStdString();
         EXPECT_EQ(st.st_mode & 07777, 0600u) << p.toStdString();
     }
+
+TEST(SurveyCommand, MergeByLocationWritesEverySurveyLoggerOnce)
+{
+    QTemporaryDir dir;
+    // Thirty loggers at four places, every fifth one without a location.
+    std::vector<LoggerRecord> loggers;
+    for (int i = 0; i < 30; ++i)
+        loggers.push_back(loggerAt(1000100 + i, i % 5 == 0 ? QString() : QStringLiteral("Loc %1").arg(i % 4), "2026/11/01"));
+    const QString west = writeSurvey(dir.filePath("West.pdb"), loggers);
+    std::vector<LoggerRecord> patrolLoggers;
+    for (const char *place : {"Loc 0", "Loc 1", "Loc 2", "Loc 3", "", "Loc 9"})
+        patrolLoggers.push_back(loggerAt(2000000 + qint32(patrolLoggers.size()), QString::fromLatin1(place), "2026/12/01"));
+    const QString patrol = writeSurvey(dir.filePath("DMA_West.pdb"), patrolLoggers);
+
+    const ToolRun r = survey({"merge", patrol, west, "--by-location"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("\n4 logger(s) updated with a new reading.\n")) << r.out.constData();
+    // Four places updated; the twenty located loggers that found their place taken are
+    // listed as not updated (with the six unlocated ones, as empty lines).
+    EXPECT_EQ(r.out.count("\nLoc "), 4 + 20) << r.out.constData();
+
+    const QJsonArray records = QJsonDocument::fromJson(survey({"dump", west}).out).object()["records"].toArray();
+    QMap<qint64, int> seen;
+    for (const QJsonValue &rec : records)
+        ++seen[rec.toObject()["serial"].toInteger()];
+    QList<qint32> notWrittenOnce;
+    for (const LoggerRecord &l : loggers)
+        if (seen.value(l.serial) != 1)
+            notWrittenOnce << l.serial;
+    EXPECT_EQ(notWrittenOnce, QList<qint32>());
+    // The patrol's loggers whose place took a survey logger gave way to it; the rest stay.
+    EXPECT_EQ(records.size(), 30 + 6 - 4);
+    EXPECT_EQ(seen.value(2000004), 1) << "an empty location matches nothing";
+    EXPECT_EQ(seen.value(2000005), 1);
 }
