@@ -7,6 +7,7 @@
 #include "core/Workspace.h"
 #include "data/FieldChecks.h"
 #include "data/ReadingHistory.h"
+#include "data/SafeFile.h"
 #include "data/SurveyFile.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
@@ -84,7 +85,7 @@ MergeResult rewriteMerged(AppContext &ctx, SurveyDocument &owner, const QString 
         appendUnmatchedLoggers(ctx.table, ctx.unmatchedStack,
                                [&owner](int local) { return owner.record(local); });
     const QString backup = nextBackupName(path);
-    if (!QFile::copy(path, backup)) {
+    if (!copyFileSafely(path, backup)) {
         ctx.showMessage(ctx.langText(BackupFailedText) + path);
         return MergeResult::BackupFailed;
     }

@@ -262,6 +262,7 @@ TEST(SurveyCommand, MergeKeepsTheOwnerOfTheSurveyAndItsBackup)
         EXPECT_EQ(st.st_uid, nobody) << p.toStdString();
         EXPECT_EQ(st.st_mode & 07777, 0600u) << p.toStdString();
     }
+}
 
 TEST(SurveyCommand, MergeByLocationWritesEverySurveyLoggerOnce)
 {
