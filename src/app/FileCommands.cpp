@@ -7,6 +7,7 @@
 #include "core/Workspace.h"
 #include "data/FieldChecks.h"
 #include "data/Location.h"
+#include "data/SafeFile.h"
 #include "data/SurveyFile.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -57,7 +57,8 @@ QString autoExportFolder(const AppContext &ctx)
 bool openDocument(AppContext &ctx, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only files are opened: a pipe would block and a device might never end.
+    if (isSpecialFile(path) || !file.open(QIODevice::ReadOnly)) {
         ctx.showMessage(ctx.langText(336) + path);
         return false;
     }
@@ -262,9 +263,7 @@ void saveDocumentAs(AppContext &ctx, const QString &path, const QString &title)
     const QString chosen = ctx.dialogs.saveFileName(title, path, documentFilter(ctx));
     if (chosen.isEmpty())
         return;
-    QSaveFile file(chosen);
-    const QByteArray bytes = ctx.workspace->activeDocumentText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeFileSafely(chosen, ctx.workspace->activeDocumentText().toUtf8())) {
         ctx.showMessage(ctx.langText(335) + chosen);
         return;
     }

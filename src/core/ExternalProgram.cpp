@@ -17,12 +17,7 @@ ExternalProgram::ExternalProgram(const QString &path) : m_path(path) {}
 
 ExternalProgram::~ExternalProgram()
 {
-    // A program still running belongs to the user now: let it go rather than kill it.
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
-        return;
-    }
-    delete m_process;
+    close();
 }
 
 bool ExternalProgram::exists() const
@@ -33,7 +28,7 @@ bool ExternalProgram::exists() const
 bool ExternalProgram::start()
 {
     if (!m_process)
-        m_process = new QProcess;
+        m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_path);
     m_process->setArguments({});
     m_process->setWorkingDirectory(QFileInfo(m_path).absolutePath());
@@ -50,6 +45,11 @@ bool ExternalProgram::isRunning() const
 
 void ExternalProgram::close()
 {
-    if (isRunning())
-        m_process->terminate();
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->terminate();
+    if (m_process->waitForFinished(graceMs))
+        return;
+    m_process->kill();
+    m_process->waitForFinished(graceMs);
 }

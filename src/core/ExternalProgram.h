@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 class QProcess;
 
 // An outside program the user works in beside this one, found in the program folder.
-// It is started with an argument list, never through a shell, and asked to end without
-// waiting for it.
+// It is started with an argument list, never through a shell. It lives no longer than this
+// object: asked to end, it has a short grace period and is then stopped.
 class ExternalProgram
 {
 public:
@@ -22,10 +24,13 @@ public:
     // True once the program runs.
     bool start();
     bool isRunning() const;
-    // Asks the program to end; it is left to finish on its own.
+    // Asks the program to end and waits for it; one that does not end within graceMs is
+    // stopped.
     void close();
+
+    static constexpr int graceMs = 2000;
 
 private:
     QString m_path;
-    QProcess *m_process = nullptr;
+    std::unique_ptr<QProcess> m_process;
 };

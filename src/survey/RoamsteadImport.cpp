@@ -5,6 +5,7 @@
 #include "core/SurveyTable.h"
 #include "data/FieldChecks.h"
 #include "data/Location.h"
+#include "data/SafeFile.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
 
@@ -128,24 +129,31 @@ void importRoamsteadFile(AppContext &ctx)
         failed(ExternalProgram::pathIn(ctx.programFolder, QStringLiteral("vescom32")));
         return;
     }
-    if (program.start()) {
-        // The user exports in the other program while this box is open.
-        ctx.showMessage(ctx.langText(527));
-        if (program.isRunning())
-            program.close();
-        else
-            ctx.showMessage(ctx.langText(528));
-    } else {
+    if (!program.start()) {
+        // Without the other program nothing new was exported: the survey stays as it is.
         ctx.showMessage(ctx.langText(529));
+        return;
     }
+    // The user exports in the other program while this box is open.
+    ctx.showMessage(ctx.langText(527));
+    if (program.isRunning())
+        program.close();
+    else
+        ctx.showMessage(ctx.langText(528));
 
     const QDir folder(roamsteadFolder(ctx));
-    const QStringList exports = folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    if (exports.isEmpty()) {
+    // The first export that is a file: a pipe or a device of that name is passed over.
+    QString path;
+    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::System, QDir::Name)) {
+        if (!isSpecialFile(folder.filePath(name))) {
+            path = folder.filePath(name);
+            break;
+        }
+    }
+    if (path.isEmpty()) {
         failed(folder.path());
         return;
     }
-    const QString path = folder.filePath(exports.first());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         failed(path);
@@ -156,7 +164,9 @@ void importRoamsteadFile(AppContext &ctx)
     int lineNumber = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        survey->importRecord(line, ++lineNumber);
+        // A full survey takes no more loggers: one message says so, not one per line.
+        if (!survey->importRecord(line, ++lineNumber) && survey->recordCount() >= SurveyTable::Capacity)
+            break;
     }
     file.close();
 

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 TEST(ImportRecord, TakesOnlyCompleteLinesOfKnownTypes)
 {
     TestContext tc;
@@ -191,4 +193,87 @@ TEST(ImportRoamsteadFile, MissingPiecesAreReported)
     tc.dialogs.messages.clear();
     importRoamsteadFile(*tc.ctx);
     EXPECT_EQ(tc.dialogs.messages.last().prompt, tc.ctx->langText(519) + " " + folders.exportFolder);
+}
+
+TEST(ImportRoamsteadFile, AProgramThatCannotStartEndsTheCommand)
+{
+    // Not executable, or naming an interpreter that does not exist: 529, and the export
+    // lying in the folder is neither imported nor renamed.
+    for (const auto &[script, executable] : {std::pair{"#!/bin/sh\nexit 0\n", false},
+                                             std::pair{"#!/nonexistent/interpreter\n", true}}) {
+        TestContext tc;
+        ImportFolders folders(tc);
+        SurveyDocument doc(*tc.ctx);
+        load(tc, doc, {readLogger(1000001)});
+        doc.makeCurrentSurvey();
+        tc.writeFile("bin/vescom32", script);
+        QFile::setPermissions(tc.path("bin/vescom32"), QFile::ReadOwner | QFile::WriteOwner
+                                                           | (executable ? QFile::ExeOwner : QFile::Permissions()));
+        QDir().mkpath(folders.exportFolder);
+        QFile ex(folders.exportFolder + "/b.txt");
+        ASSERT_TRUE(ex.open(QIODevice::WriteOnly));
+        ex.write("2,01100007,x,x,x,,x,a,b,c,1\r\n");
+        ex.close();
+
+        importRoamsteadFile(*tc.ctx);
+
+        ASSERT_EQ(tc.dialogs.messages.size(), 1) << script;
+        EXPECT_EQ(tc.dialogs.messages[0].prompt, tc.ctx->langText(529));
+        EXPECT_EQ(doc.recordCount(), 1);
+        EXPECT_TRUE(QFile::exists(folders.exportFolder + "/b.txt"));
+        EXPECT_FALSE(doc.askForSave);
+    }
+}
+
+TEST(ImportRoamsteadFile, AProgramThatIgnoresTheRequestToCloseIsStopped)
+{
+    TestContext tc;
+    ImportFolders folders(tc);
+    SurveyDocument doc(*tc.ctx);
+    load(tc, doc, {readLogger(1000001)});
+    doc.makeCurrentSurvey();
+    const QString pidFile = tc.path("pid");
+    tc.writeFile("bin/vescom32", ("#!/bin/sh\ntrap '' TERM\necho $$ > '" + pidFile + "'\n"
+                                  "while :; do sleep 1; done\n").toUtf8());
+    QFile::setPermissions(tc.path("bin/vescom32"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tc.dialogs.whileMessageOpen = [&](const QString &) { waitForFile(pidFile); };
+
+    importRoamsteadFile(*tc.ctx);
+
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QByteArray procFolder = "/proc/" + pid.readAll().trimmed();
+    // Gone, not merely asked: a stopped child is reaped by the seam, so no entry is left.
+    EXPECT_FALSE(QFile::exists(QString::fromLatin1(procFolder))) << procFolder.constData();
+}
+
+TEST(ImportRoamsteadFile, StopsAtAFullSurveyWithOneMessage)
+{
+    TestContext tc;
+    ImportFolders folders(tc);
+    std::vector<LoggerRecord> full;
+    for (int i = 0; i < SurveyTable::Capacity - 1; ++i)
+        full.push_back(readLogger(1000000 + i));
+    SurveyDocument doc(*tc.ctx);
+    load(tc, doc, full);
+    doc.makeCurrentSurvey();
+    ASSERT_TRUE(QFile::link(QStringLiteral(NOCTAVOX_BIN_DIR "/vescom32"), tc.path("bin/vescom32")));
+    QDir().mkpath(folders.exportFolder);
+    // A pipe named like an export is passed over; the file after it is taken.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folders.exportFolder + "/a.txt").constData(), 0644), 0);
+    QFile ex(folders.exportFolder + "/b.txt");
+    ASSERT_TRUE(ex.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 50; ++i)
+        ex.write(QStringLiteral("2,0%1,x,x,x,,x,a,b,c,1\r\n").arg(1200000 + i).toLatin1());
+    ex.close();
+    tc.dialogs.whileMessageOpen = [](const QString &) { QThread::msleep(300); };
+
+    importRoamsteadFile(*tc.ctx);
+
+    EXPECT_EQ(doc.recordCount(), SurveyTable::Capacity);
+    int full701 = 0;
+    for (const auto &m : tc.dialogs.messages)
+        full701 += m.prompt == tc.ctx->langText(701);
+    EXPECT_EQ(full701, 1);
+    EXPECT_TRUE(QFile::exists(folders.exportFolder + "/b.bak"));
 }
