@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -32,18 +34,35 @@ std::optional<qint64> lineSerial(const QByteArray &line)
 
 } // namespace
 
-QString findHubFolder(const QString &root)
+namespace {
+
+// Below root, depth first in name order. Each real folder is searched once and the depth is
+// bounded, so links that point back up the tree cannot keep the search going for ever.
+QString findHubFolderBelow(const QString &root, QSet<QString> &seen, int depth)
 {
+    constexpr int deepest = 32;
+    const QString real = QFileInfo(root).canonicalFilePath();
+    if (depth > deepest || real.isEmpty() || seen.contains(real))
+        return QString();
+    seen.insert(real);
     const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : folders) {
         const QString path = QDir(root).filePath(name);
         if (name.toLower() == QLatin1String("noctahub"))
             return path;
-        const QString inside = findHubFolder(path);
+        const QString inside = findHubFolderBelow(path, seen, depth + 1);
         if (!inside.isEmpty())
             return inside;
     }
     return QString();
+}
+
+} // namespace
+
+QString findHubFolder(const QString &root)
+{
+    QSet<QString> seen;
+    return findHubFolderBelow(root, seen, 0);
 }
 
 QString findHubFile(const QString &hubFolder, qint32 serial)

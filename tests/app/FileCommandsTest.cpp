@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTableView>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -362,3 +365,30 @@ TEST_F(FileCommands, ViewLoggerTakesAFreshSerialFromTheSettingsOrAsks)
 }
 
 } // namespace
+
+TEST(HubFolder, LinksPointingUpTheTreeEndTheSearch)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("a/b"));
+    // Two links upwards: without a memory of the folders searched, the walk never ends.
+    ASSERT_TRUE(QFile::link(root.path(), root.filePath("a/b/up")));
+    ASSERT_TRUE(QFile::link(root.filePath("a"), root.filePath("a/b/back")));
+    EXPECT_EQ(findHubFolder(root.path()), QString());
+
+    QDir().mkpath(root.filePath("z/Noctahub"));
+    EXPECT_EQ(findHubFolder(root.path()), root.filePath("z/Noctahub"));
+}
+
+TEST_F(FileCommands, APipeOrADeviceIsNotOpenedAsADocument)
+{
+    const QString fifo = tc.path("notes.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString zero = tc.path("zero.txt");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    for (const QString &path : {fifo, zero}) {
+        tc.dialogs.messages.clear();
+        EXPECT_FALSE(openDocument(ctx(), path));
+        ASSERT_EQ(tc.dialogs.messages.size(), 1);
+        EXPECT_EQ(tc.dialogs.messages[0].prompt, ctx().langText(336) + path);
+    }
+}
