@@ -43,7 +43,9 @@ LoggerRecord editedRecord(const EditorBoxes &boxes, int numHistories)
     const int count = std::min(numHistories, int(LoggerRecord::NumHistories));
     for (int k = 1; k <= count; ++k) {
         const ReadingTexts row = boxes.row(k);
-        r.setReading(k, {row.date, row.status, readingValue(row.level), readingValue(row.spread)});
+        // A blank is how the history list shows a reading without a date; it is no date.
+        const QString date = row.date.trimmed().isEmpty() ? QString() : row.date;
+        r.setReading(k, {date, row.status, readingValue(row.level), readingValue(row.spread)});
     }
     return r;
 }

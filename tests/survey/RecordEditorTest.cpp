@@ -152,6 +152,10 @@ TEST_F(RecordEditorTest, UpdateWritesTheBoxesIntoTheSelectedLogger)
     EXPECT_EQ(r.userComments, "noisy pump nearby");
     EXPECT_EQ(r.reading(1), (Reading{"2026/12/01", "W", 33, 11}));
     EXPECT_EQ(r.reading(2), (Reading{"2026/11/29", "N", 20, 12}));
+    // Readings without a date are shown with a blank; what goes back is no date, not a
+    // blank a later merge would write into the file.
+    for (int k = 3; k <= LoggerRecord::NumHistories; ++k)
+        EXPECT_EQ(r.reading(k), Reading()) << k;
     // The editor has no boxes for these: they stay as they were.
     EXPECT_EQ(r.deployed, "2025/03/01");
     EXPECT_EQ(r.received, "21:04:59");
