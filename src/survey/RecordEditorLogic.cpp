@@ -221,12 +221,16 @@ void RecordEditorLogic::updateSerialNumber()
         return;
     }
     const qint32 oldSerial = serialFromText(rememberedSerial);
-    const int index = survey->getRecFromSerial(oldSerial);
+    // The logger shown is the selected line's; of two loggers sharing a serial, its own
+    // record is renamed, so the list and the records keep saying the same.
+    int line = survey->selLine();
+    if (line < 1 || line > survey->lineCount() || survey->lineSerial(line) != oldSerial)
+        line = survey->getLineFromSerial(oldSerial);
+    const int index = line > 0 ? survey->lineRecord(line) : survey->getRecFromSerial(oldSerial);
     if (index == 0) {
         m_ctx.showMessage(formatSerial(oldSerial) + m_ctx.langText(343));
         return;
     }
-    const int line = survey->getLineFromSerial(oldSerial);
     survey->changeSerialByRec(index, newSerial);
     m_ctx.showMessage(formatSerial(oldSerial) + m_ctx.langText(141) + formatSerial(newSerial));
     if (line > 0)

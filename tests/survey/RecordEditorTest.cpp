@@ -300,6 +300,30 @@ TEST_F(RecordEditorTest, PreviousAndNextAskTheSurveyForTheNeighbourLine)
 
 // ---- Update Serial Number -------------------------------------------------------------
 
+TEST(UpdateSerialNumber, ASerialHeldTwiceRenamesTheShownLoggersOwnRecord)
+{
+    TestContext tc;
+    RecordEditorLogic logic(*tc.ctx);
+    SurveyDocument doc(*tc.ctx);
+    load(tc, doc, {readLogger(1000001, "first"), readLogger(1000002, "other"), readLogger(1000001, "second")});
+    // Sorted the other way round, the first line shows the last record.
+    doc.sortByColumn(SurveyDocument::Comment1Column);
+    if (doc.lineRecord(1) != 3)
+        doc.sortByColumn(SurveyDocument::Comment1Column);
+    ASSERT_EQ(doc.lineRecord(1), 3);
+    doc.lineClicked(1);
+    logic.rememberedSerial = QStringLiteral("01000001");
+    logic.boxes.serial = QStringLiteral("05000005");
+    tc.dialogs.answers = {Dialogs::Yes};
+
+    logic.updateSerialNumber();
+
+    EXPECT_EQ(doc.record(3).serial, 5000005);
+    EXPECT_EQ(doc.record(1).serial, 1000001);
+    for (int line = 1; line <= doc.lineCount(); ++line)
+        EXPECT_EQ(doc.lineSerial(line), doc.record(doc.lineRecord(line)).serial) << line;
+}
+
 TEST_F(RecordEditorTest, UpdateSerialNumberRenumbersTheRememberedLogger)
 {
     select(2);
