@@ -29,6 +29,16 @@ QString withTrailingSeparator(const QString &folder)
 
 QString documentFilter(AppContext &ctx) { return ctx.langText(311); }
 
+// Open and the merge chooser offer only ".pdb" and ".csv" files, so a survey saved under a
+// bare name such as the proposed "Survey0001" would be lost to them.
+QString withSurveySuffix(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".pdb")) || lower.endsWith(QLatin1String(".csv")))
+        return path;
+    return path + QLatin1String(".PDB");
+}
+
 // A survey that can be written: there is a current one and it holds loggers.
 SurveyDocument *surveyToWrite(AppContext &ctx, int emptyText)
 {
@@ -176,6 +186,7 @@ void saveSurveyCommand(AppContext &ctx)
         target = ctx.dialogs.saveFileName(ctx.langText(319), folder + survey->dmaName, surveyFileFilter(ctx));
         if (target.isEmpty())
             return;
+        target = withSurveySuffix(target);
         rememberDefaultPath(ctx, target);
         // A new survey must not silently replace another survey's file.
         if (!confirmOverwrite(ctx, target))
@@ -203,9 +214,10 @@ void saveAsCommand(AppContext &ctx)
     else if (survey->askForSave)
         folder = ctx.settings.defaultPath;
     const QString name = survey->askForSave ? survey->dmaName : survey->caption();
-    const QString chosen = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFileFilter(ctx));
-    if (chosen.isEmpty())
+    const QString answer = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFileFilter(ctx));
+    if (answer.isEmpty())
         return;
+    const QString chosen = withSurveySuffix(answer);
     rememberDefaultPath(ctx, chosen);
     if (confirmOverwrite(ctx, chosen) && saveSurvey(ctx, chosen, QString()))
         addToRecentFiles(ctx, chosen);

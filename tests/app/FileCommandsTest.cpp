@@ -91,6 +91,48 @@ TEST_F(FileCommands, SavingANewSurveyAsksForANameThenWritesAndCopiesToAutoExport
     EXPECT_EQ(tc.readFile("Ambulator/AutoExport/North.PDB"), tc.readFile("surveys/North.PDB"));
 }
 
+TEST_F(FileCommands, ANameWithoutASurveySuffixIsSavedWithPdbSoOpenOffersIt)
+{
+    const struct
+    {
+        const char *command;
+        const char *chosen;
+        const char *written;
+    } cases[] = {
+        {"mnuFileSave", "Survey0001", "Survey0001.PDB"},
+        {"mnuFileSave", "North.csv", "North.csv"},
+        {"mnuFileSave", "north.Pdb", "north.Pdb"},
+        {"mnuFileSave", "notes.txt", "notes.txt.PDB"},
+        {"mnuFileSaveAs", "South", "South.PDB"},
+        {"mnuFileSaveAs", "South.CSV", "South.CSV"},
+    };
+    for (const auto &c : cases) {
+        trigger("mnuFileNew");
+        SurveyDocument *survey = ctx().currentSurvey;
+        ASSERT_TRUE(survey->createNewRecord(1000001, 0, QString()));
+        ctx().settings.recentFiles = QStringList(4);
+        tc.dialogs.files = {tc.path(c.chosen)};
+        trigger(c.command);
+        const QString written = tc.path(c.written);
+        EXPECT_TRUE(QFile::exists(written)) << c.command << " " << c.chosen;
+        EXPECT_EQ(survey->caption(), written) << c.chosen;
+        EXPECT_EQ(survey->dmaName, QString(c.written)) << c.chosen;
+        EXPECT_EQ(ctx().settings.recentFiles[0], written) << c.chosen;
+        if (QString(c.written) != c.chosen)
+            EXPECT_FALSE(QFile::exists(tc.path(c.chosen))) << c.chosen;
+    }
+
+    // The replace question names the file that would be replaced.
+    trigger("mnuFileNew");
+    ASSERT_TRUE(ctx().currentSurvey->createNewRecord(1000002, 0, QString()));
+    tc.dialogs.messages.clear();
+    tc.dialogs.files = {tc.path("Survey0001")};
+    tc.dialogs.answers = {Dialogs::No};
+    trigger("mnuFileSave");
+    EXPECT_EQ(prompts(), QStringList{text(337) + tc.path("Survey0001.PDB") + "?"});
+    EXPECT_TRUE(ctx().currentSurvey->neverBeenSaved);
+}
+
 TEST_F(FileCommands, SaveOfASavedSurveyAsksNothingAndWritesToItsPath)
 {
     const QString path = surveyFile("Riverside.PDB", {1000001, 1000002});
