@@ -233,8 +233,10 @@ void exportCommand(AppContext &ctx)
     const QString chosen = ctx.dialogs.saveFileName(ctx.langText(332), name, QStringLiteral("*.csv"));
     if (chosen.isEmpty())
         return;
-    if (saveSurvey(ctx, chosen, QStringLiteral(".csv")))
-        addToRecentFiles(ctx, chosen);
+    // The entry must name the file that was written, or it could not be opened from there.
+    const QString extension = QStringLiteral(".csv");
+    if (saveSurvey(ctx, chosen, extension))
+        addToRecentFiles(ctx, chosen + extension);
 }
 
 void closeCommand(AppContext &ctx)

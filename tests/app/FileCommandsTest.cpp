@@ -177,7 +177,7 @@ TEST_F(FileCommands, SaveAsAsksBeforeReplacingAFile)
     EXPECT_EQ(ctx().currentSurvey->caption(), other);
 }
 
-TEST_F(FileCommands, ExportAppendsCsvEvenToACsvNameAndListsTheChosenName)
+TEST_F(FileCommands, ExportAppendsCsvEvenToACsvNameAndListsTheWrittenName)
 {
     ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001})), nullptr);
     const QString chosen = tc.path("out.csv");
@@ -186,11 +186,26 @@ TEST_F(FileCommands, ExportAppendsCsvEvenToACsvNameAndListsTheChosenName)
     EXPECT_EQ(tc.dialogs.fileCaptions, QStringList{text(332)});
     EXPECT_TRUE(QFile::exists(chosen + ".csv"));
     EXPECT_FALSE(QFile::exists(chosen));
-    EXPECT_EQ(ctx().settings.recentFiles[0], chosen);
+    EXPECT_EQ(ctx().settings.recentFiles[0], chosen + ".csv");
     EXPECT_TRUE(QFile::exists(tc.path("Ambulator/AutoExport/out.csv.csv")));
     EXPECT_TRUE(tc.readFile("out.csv.csv").contains(text(500).toUtf8())) << "written in export form";
     EXPECT_FALSE(ctx().currentSurvey->neverBeenSaved);
     EXPECT_EQ(ctx().currentSurvey->caption(), tc.path("A.PDB")) << "an export leaves the survey's own file alone";
+}
+
+TEST_F(FileCommands, AnExportListedInTheRecentFilesOpensFromThere)
+{
+    ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001, 1000002})), nullptr);
+    tc.dialogs.files = {tc.path("Export1")};
+    trigger("mnuFileExport");
+    EXPECT_EQ(ctx().settings.recentFiles[0], tc.path("Export1.csv"));
+    EXPECT_EQ(window->action("mnuFileMRU1")->data().toString(), tc.path("Export1.csv"));
+
+    trigger("mnuFileMRU1");
+    EXPECT_TRUE(tc.dialogs.messages.isEmpty()) << prompts().join("|").toStdString();
+    ASSERT_EQ(surveyWindows().size(), 2);
+    EXPECT_EQ(surveyWindows()[1]->document()->caption(), tc.path("Export1.csv"));
+    EXPECT_EQ(surveyWindows()[1]->document()->recordCount(), 2);
 }
 
 TEST_F(FileCommands, AFailedWriteIsReportedAndTheSurveyStaysUnsaved)
