@@ -388,6 +388,36 @@ TEST_F(FileCommands, HubSearchFindsASerialWrittenWithoutItsLeadingZero)
     EXPECT_EQ(prompts(), QStringList{"Unable to find file with serial number 07654321"});
 }
 
+TEST_F(FileCommands, HubSearchSelectsTheLoggerByItsSerialNotByText)
+{
+    // Each serial's digits also stand inside another line's serial, before it in the list.
+    QDir().mkpath(tc.path("Noctahub"));
+    surveyFile("Noctahub/East.PDB", {10000070, 21000007, 1000007, 2100000});
+    const struct
+    {
+        const char *argument;
+        qint32 selected;
+    } cases[] = {
+        {"/s=1000007", 1000007},
+        {"/s=01000007", 1000007},
+        {"/s=2100000", 2100000},
+        {"/s=10000070", 10000070},
+    };
+    for (const auto &c : cases) {
+        processCommandLine(ctx(), {c.argument});
+        ASSERT_NE(ctx().currentSurvey, nullptr);
+        SurveyDocument *survey = ctx().currentSurvey;
+        EXPECT_EQ(survey->lineSerial(survey->selLine()), c.selected) << c.argument;
+    }
+    EXPECT_EQ(surveyWindows().size(), 1);
+    EXPECT_TRUE(tc.dialogs.messages.isEmpty());
+
+    // View > Logger goes the same way.
+    tc.dialogs.inputs = {QString("1000007")};
+    viewLoggerCommand(ctx());
+    EXPECT_EQ(ctx().currentSurvey->lineSerial(ctx().currentSurvey->selLine()), 1000007);
+}
+
 TEST_F(FileCommands, HubSearchWithoutAHubSaysSo)
 {
     EXPECT_FALSE(showLoggerFromHub(ctx(), "01234567"));
