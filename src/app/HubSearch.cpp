@@ -68,7 +68,10 @@ bool showLoggerFromHub(AppContext &ctx, const QString &serial)
 {
     const QString hub = findHubFolder(ctx.dataFolder);
     if (hub.isEmpty()) {
-        ctx.showMessage(QStringLiteral("Unable to find Noctahub directory"));
+        // Where it looked and what would satisfy it, so the user can put the hub right.
+        ctx.showMessage(QStringLiteral("Unable to find Noctahub directory") + QLatin1String("\n\n")
+                        + ctx.langText(710) + QDir::toNativeSeparators(ctx.dataFolder) + QLatin1String("\n\n")
+                        + ctx.langText(711));
         return false;
     }
     const qint64 number = leadingInteger(QStringView(serial).trimmed());

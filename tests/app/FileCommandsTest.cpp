@@ -418,10 +418,15 @@ TEST_F(FileCommands, HubSearchSelectsTheLoggerByItsSerialNotByText)
     EXPECT_EQ(ctx().currentSurvey->lineSerial(ctx().currentSurvey->selLine()), 1000007);
 }
 
-TEST_F(FileCommands, HubSearchWithoutAHubSaysSo)
+TEST_F(FileCommands, HubSearchWithoutAHubSaysWhereItLookedAndWhatToCreate)
 {
     EXPECT_FALSE(showLoggerFromHub(ctx(), "01234567"));
-    EXPECT_EQ(prompts(), QStringList{"Unable to find Noctahub directory"});
+    ASSERT_EQ(prompts().size(), 1);
+    const QString prompt = prompts()[0];
+    EXPECT_TRUE(prompt.startsWith("Unable to find Noctahub directory")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(text(710) + QDir::toNativeSeparators(ctx().dataFolder))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith(text(711))) << prompt.toStdString();
+    EXPECT_FALSE(text(711).isEmpty());
 }
 
 TEST_F(FileCommands, ViewLoggerTakesAFreshSerialFromTheSettingsOrAsks)
