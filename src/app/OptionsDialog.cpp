@@ -50,7 +50,9 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
     auto *incrementLabel = named(new QLabel(options.caption(QStringLiteral("LblSerialIncr")), this),
                                  QStringLiteral("LblSerialIncr"));
     incrementLabel->setBuddy(m_increment);
-    m_increment->setMaxLength(7);
+    // One digit more than the largest increment, so that a number too large is refused
+    // rather than cut to one that fits.
+    m_increment->setMaxLength(8);
     auto *incrementRow = new QHBoxLayout;
     incrementRow->addWidget(incrementLabel);
     incrementRow->addWidget(m_increment);

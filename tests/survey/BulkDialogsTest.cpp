@@ -73,6 +73,35 @@ TEST_F(BulkDialogsTest, FillDialogStaysOpenOnARefusedNumberWithWhatWasTyped)
     EXPECT_EQ(ctx().settings.fillIncrement, 20);
 }
 
+// An increment one digit too long must reach the range check whole, not cut to seven digits
+// and taken.
+TEST_F(BulkDialogsTest, IncrementBoxesHoldEightDigitsSoTheRangeCheckSeesThem)
+{
+    ctx().settings.fillIncrement = 5;
+    FillForm form = fillForm(ctx(), SurveyDocument(ctx()));
+    form.number = QStringLiteral("1");
+    FillDialog fill(form, [this](FillForm &f) { return acceptFillForm(ctx(), f); });
+    Options options(ctx());
+    OptionsDialog optionsDialog(options);
+    const struct
+    {
+        QDialog *dialog;
+        const char *box;
+    } cases[] = {{&fill, "TxtIncr"}, {&optionsDialog, "TxtSerialIncr"}};
+    for (const auto &c : cases) {
+        tc.dialogs.messages.clear();
+        c.dialog->show();
+        QLineEdit *box = control<QLineEdit>(*c.dialog, c.box);
+        box->clear();
+        QTest::keyClicks(box, "10000000");
+        EXPECT_EQ(box->text(), QString("10000000")) << c.box;
+        click(*c.dialog, "cmdOK");
+        EXPECT_TRUE(c.dialog->isVisible()) << c.box;
+        EXPECT_EQ(prompts(), QStringList{text(251)}) << c.box;
+        EXPECT_EQ(ctx().settings.fillIncrement, 5) << c.box;
+    }
+}
+
 TEST_F(BulkDialogsTest, DateDialogTrimsTheDateAndRefusesAnInvalidOne)
 {
     DateForm form = dateForm(ctx());
