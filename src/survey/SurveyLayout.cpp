@@ -42,6 +42,24 @@ void saveSurveyLayout(AppContext &ctx, const SurveyLayout &layout)
     }
 }
 
+std::vector<int> columnsByPlace(const std::vector<int> &positions)
+{
+    const int n = SurveyDocument::ColumnCount;
+    std::vector<int> columns(size_t(n), -1);
+    bool valid = positions.size() == size_t(n);
+    for (int c = 0; valid && c < n; ++c) {
+        const int place = positions[size_t(c)] - 1;
+        valid = place >= 0 && place < n && columns[size_t(place)] < 0;
+        if (valid)
+            columns[size_t(place)] = c;
+    }
+    if (!valid) {
+        for (int c = 0; c < n; ++c)
+            columns[size_t(c)] = c;
+    }
+    return columns;
+}
+
 std::vector<int> sizedColumnWidths(int option, bool show, int listWidthTwips, const std::vector<int> &currentWidths)
 {
     // Shares of the list's width for the columns the View commands name, by column.

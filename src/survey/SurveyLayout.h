@@ -19,6 +19,10 @@ struct SurveyLayout
 SurveyLayout loadSurveyLayout(AppContext &ctx);
 void saveSurveyLayout(AppContext &ctx, const SurveyLayout &layout);
 
+// The column for each place of the list (0-based), from the stored 1-based places by
+// column; the default order when the stored places do not name every place exactly once.
+std::vector<int> columnsByPlace(const std::vector<int> &positions);
+
 // The widths the View column commands give: option 1..7 one column, 0 all, -1 auto size
 // (only columns already showing). Columns that keep their width are given as -1.
 std::vector<int> sizedColumnWidths(int option, bool show, int listWidthTwips,

@@ -58,10 +58,11 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
     QHeaderView *header = m_list->horizontalHeader();
     for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
         header->resizeSection(c, std::max(0, stored.columnWidths[size_t(c)] / TwipsPerPixel));
-    for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
-        const int to = std::clamp(stored.columnPositions[size_t(c)] - 1, 0, SurveyDocument::ColumnCount - 1);
-        header->moveSection(header->visualIndex(c), to);
-    }
+    // Place by place from the left: a move to a place only shifts the places after it, so
+    // the columns already placed stay where they are.
+    const std::vector<int> byPlace = columnsByPlace(stored.columnPositions);
+    for (int place = 0; place < SurveyDocument::ColumnCount; ++place)
+        header->moveSection(header->visualIndex(byPlace[size_t(place)]), place);
 
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         m_document->sortByColumn(column);

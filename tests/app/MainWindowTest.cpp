@@ -247,4 +247,68 @@ TEST_F(MainWindowTest, TheLastCurrentSurveyHandsItsLayoutToTheNextWindow)
     EXPECT_EQ(next->list()->horizontalHeader()->sectionSize(SurveyDocument::UserCommentsColumn), 123);
 }
 
+// The order of the list's columns as the user sees them: the logical column at each place.
+std::vector<int> columnOrder(const QHeaderView *header)
+{
+    std::vector<int> order;
+    for (int place = 0; place < header->count(); ++place)
+        order.push_back(header->logicalIndex(place));
+    return order;
+}
+
+TEST_F(MainWindowTest, AColumnOrderMadeByDragsComesBackTheSame)
+{
+    using Drag = std::pair<int, int>; // from place, to place
+    const std::vector<std::vector<Drag>> cases = {
+        {},
+        {{10, 0}},
+        {{6, 0}, {6, 2}},
+        {{10, 1}, {7, 2}},
+        {{4, 2}, {9, 0}},
+        {{7, 3}, {7, 5}},
+        {{5, 3}, {8, 2}},
+        {{2, 0}, {3, 1}},
+        {{0, 10}, {0, 9}, {0, 8}, {0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}}, // reversed
+    };
+    const QString path = surveyFile("A.PDB", {1000001});
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_NE(openSurvey(ctx(), path), nullptr);
+        QHeaderView *header = surveyWindows()[0]->list()->horizontalHeader();
+        for (const Drag &d : cases[i])
+            header->moveSection(d.first, d.second);
+        const std::vector<int> made = columnOrder(header);
+        surveyWindows()[0]->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_NE(openSurvey(ctx(), path), nullptr);
+        EXPECT_EQ(columnOrder(surveyWindows()[0]->list()->horizontalHeader()), made) << "case " << i;
+        surveyWindows()[0]->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MainWindowTest, StoredPositionsThatAreNoOrderGiveTheDefaultOrder)
+{
+    const QString path = surveyFile("A.PDB", {1000001});
+    const std::vector<int> defaultOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const struct
+    {
+        const char *name;
+        std::vector<int> positions; // by column
+    } cases[] = {
+        {"twice the same place", {2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"a place past the end", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
+        {"a place before the start", {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const auto &c : cases) {
+        for (int col = 0; col < SurveyDocument::ColumnCount; ++col)
+            ctx().store.writeInt(columnKeyName(col) + "_ColPosition", c.positions[size_t(col)]);
+        ASSERT_NE(openSurvey(ctx(), path), nullptr);
+        EXPECT_EQ(columnOrder(surveyWindows()[0]->list()->horizontalHeader()), defaultOrder) << c.name;
+        // Closing stores a proper order again; the next case writes its own.
+        surveyWindows()[0]->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
