@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class AppContext;
 class QAction;
@@ -71,6 +72,8 @@ private:
     void fillWindowMenu();
     void subWindowActivated(QMdiSubWindow *window);
     QMdiSubWindow *addChild(QWidget *widget);
+    // A new survey window: maximised when it is the only window, cascaded otherwise.
+    void placeNewWindow(QMdiSubWindow *sub, const std::optional<QSize> &storedInnerSize);
 
     AppContext &m_ctx;
     QMdiArea *m_mdi;
