@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyLayout.h"
+#include "widgets/TextWidths.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -141,16 +142,8 @@ QSize SurveyWindow::sizeHint() const
 int SurveyWindow::neededWidth(int column) const
 {
     const QFontMetrics fm = m_list->fontMetrics();
-    // Digits in the pattern stand for the widest digit, so any value of the form fits.
-    auto patternWidth = [&fm](const QString &pattern) {
-        int digit = 0;
-        for (char d = '0'; d <= '9'; ++d)
-            digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(d)));
-        int width = 0;
-        for (const QChar c : pattern)
-            width += c == u'0' ? digit : fm.horizontalAdvance(c);
-        return width;
-    };
+    // Any value of the column's form fits, whichever digits it holds.
+    auto patternWidth = [&fm](const QString &pattern) { return ::patternWidth(fm, pattern); };
     int content = 0;
     switch (column) {
     case SurveyDocument::SerialColumn:
