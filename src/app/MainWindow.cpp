@@ -11,6 +11,7 @@
 #include "report/DocumentWindow.h"
 #include "survey/BulkEdits.h"
 #include "survey/PatrolMerge.h"
+#include "survey/RecordEditorWindow.h"
 #include "survey/RoamsteadImport.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
@@ -459,6 +460,14 @@ void MainWindow::dropEvent(QDropEvent *event)
         if (url.isLocalFile())
             openSurvey(m_ctx, url.toLocalFile());
     }
+}
+
+void MainWindow::attachEditor(RecordEditorWindow *editor)
+{
+    editor->setMainWindow(this);
+    // The editor is a window of its own: these keys reach the commands from it too.
+    for (const char *name : {"mnuFileSave", "mnuFileOpen", "mnuSearchFind", "mnuSearchFindNext"})
+        editor->addAction(action(QString::fromLatin1(name)));
 }
 
 // ---- Help ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QUrl;
+class RecordEditorWindow;
 class SurveyWindow;
 
 // The program's one top-level window: the survey, document and map windows inside it, the
@@ -41,6 +42,9 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QString statusText() const;
     SurveyWindow *surveyWindowOf(const SurveyDocument *survey) const;
+    // The record editor: placed by this window, and the way to this window's shortcuts
+    // while it has the focus.
+    void attachEditor(RecordEditorWindow *editor);
     // Shows a text in a new document window.
     void showDocument(const QString &caption, const QString &text);
 

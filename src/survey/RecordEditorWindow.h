@@ -3,6 +3,8 @@
 #include "core/RecordEditor.h"
 #include "survey/RecordEditorLogic.h"
 
+#include <QMainWindow>
+#include <QPointer>
 #include <QWidget>
 
 class AppContext;
@@ -26,6 +28,8 @@ public:
     RecordEditorLogic &logic() { return m_logic; }
     int numHistories() const { return m_logic.numHistories; }
     bool graphShown() const;
+    // The main window the editor is placed beside (or inside) when it is first shown.
+    void setMainWindow(QMainWindow *main) { m_main = main; }
     // Sets bar pair index (0-based) from one reading.
     void setLevelAndSpreadGraphItem(int index, const QString &dateToolTip, qint16 level, qint16 spread);
 
@@ -47,6 +51,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void readBoxes();
@@ -55,6 +61,10 @@ private:
     void runUpdateSerial();
     void historyDoubleClicked(int row);
     int narrowWidth() const;
+    // Where the editor first shows in a run: where the user left it, or by the main window.
+    void placeFirstTime();
+    void storePlacement();
+    void fitHistoryColumns();
 
     AppContext &m_ctx;
     RecordEditorLogic m_logic;
@@ -70,4 +80,6 @@ private:
     QCheckBox *m_autoIncrement;
     QPushButton *m_graphButton;
     HistoryGraph *m_graph;
+    QPointer<QMainWindow> m_main;
+    bool m_placed = false;
 };

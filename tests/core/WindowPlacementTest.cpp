@@ -37,4 +37,47 @@ TEST(WindowPlacement, CascadeStepsFromTheTopWindowAndStartsOverAtTheEdge)
         EXPECT_EQ(cascadeGeometry(area, c.top, c.preferred, 25), c.expected) << c.name;
 }
 
+TEST(WindowPlacement, EditorGoesBesideTheMainWindowOrInsideBelowItsMenus)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSize editor(400, 560);
+    const struct
+    {
+        const char *name;
+        QRect main;
+        QRect work; // the main window's work area, below its menus and toolbar
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", QRect(0, 100, 800, 600), QRect(5, 160, 790, 500), QPoint(800, 100)},
+        {"room on the left only", QRect(450, 0, 800, 600), QRect(455, 60, 790, 500), QPoint(50, 0)},
+        {"beside but kept on the screen", QRect(0, 500, 800, 300), QRect(5, 560, 790, 200), QPoint(800, 240)},
+        {"no room: inside at the top right of the work area", QRect(64, 40, 1152, 720), QRect(66, 100, 1148, 630),
+         QPoint(814, 100)},
+        {"main window partly off the screen", QRect(200, -30, 1400, 700), QRect(202, 30, 1396, 600),
+         QPoint(880, 30)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(editorPosition(c.main, c.work, editor, screen), c.expected) << c.name;
+}
+
+TEST(WindowPlacement, AStoredPlaceMustLeaveTheTopEdgeOnAScreen)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+    const struct
+    {
+        QRect window;
+        bool reachable;
+    } cases[] = {
+        {QRect(100, 100, 400, 500), true},
+        {QRect(2000, 900, 400, 500), true},   // on the second screen
+        {QRect(1200, 100, 400, 500), true},   // across both
+        {QRect(3300, 100, 400, 500), false},  // right of every screen
+        {QRect(100, -300, 400, 500), false},  // top edge above the screen
+        {QRect(1250, 850, 400, 500), true},   // below the first screen, on the second
+        {QRect(100, 795, 400, 500), false},   // only a sliver of the top edge shows
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(placementReachable(c.window, screens), c.reachable) << c.window.x() << "," << c.window.y();
+}
+
 } // namespace
