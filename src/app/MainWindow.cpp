@@ -607,6 +607,31 @@ void MainWindow::setActiveDocumentCaption(const QString &caption)
         m_mdi->activeSubWindow()->widget()->setWindowTitle(caption);
 }
 
+void MainWindow::bringDocumentToFront(const QString &caption)
+{
+    QMdiSubWindow *found = nullptr;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (w->widget() && w->widget()->objectName() == QLatin1String("frmDocument") && w->windowTitle() == caption)
+            found = w;
+    }
+    if (!found)
+        return;
+    if (found->isMaximized() || found->isMinimized())
+        found->showNormal();
+    const auto *document = static_cast<DocumentWindow *>(found->widget());
+    const QRect area = m_mdi->viewport()->rect();
+    const QSize size = (document->textSize() + found->size() - document->size()).boundedTo(area.size());
+    // Where it stands, moved in only as far as it takes to be seen whole.
+    const QPoint at(std::clamp(found->x(), area.left(), area.right() + 1 - size.width()),
+                    std::clamp(found->y(), area.top(), area.bottom() + 1 - size.height()));
+    // Scroll bars the window needed at its old size stay while they take room; at the whole
+    // area's size they go, and the text's own size then needs none.
+    found->setGeometry(area);
+    found->setGeometry(QRect(at, size));
+    m_mdi->setActiveSubWindow(found);
+    found->raise();
+}
+
 void MainWindow::subWindowActivated(QMdiSubWindow *window)
 {
     auto *survey = window ? qobject_cast<SurveyWindow *>(window->widget()) : nullptr;

@@ -56,6 +56,7 @@ public:
     QString activeDocumentCaption() const override;
     QString activeDocumentText() const override;
     void setActiveDocumentCaption(const QString &caption) override;
+    void bringDocumentToFront(const QString &caption) override;
     void recentFilesChanged() override;
     QList<SurveyDocument *> surveyDocuments() const override;
 

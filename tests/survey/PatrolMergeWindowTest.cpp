@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextEdit>
 
 using MergeCommands = WindowFixture;
 
@@ -69,6 +71,43 @@ TEST_F(MergeCommands, MergeByLocationReopensTheSurvey)
     EXPECT_EQ(reopened->record(1).serial, 1000001);
     EXPECT_EQ(reopened->record(1).readingDate(1), "2026/12/01");
     EXPECT_TRUE(menusEnabled(*window));
+}
+
+TEST_F(MergeCommands, TheReportComesToTheFrontShowingEveryLine)
+{
+    window->resize(1200, 900);
+    QApplication::processEvents();
+    const struct
+    {
+        const char *command;
+        const char *report;
+        int leastLines; // the patrol merge lists the 40 loggers the destination lacks
+    } cases[] = {{"mnuFileMerge", "Merge DMA_North.pdb.log", 40}, {"mnuFileMergeByCoordinate", "Merge North.pdb.log", 5}};
+    for (const auto &c : cases) {
+        for (QMdiSubWindow *w : children())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Loggers the destination lacks make the report longer than a new window shows.
+        QList<qint32> patrolSerials;
+        for (int i = 0; i < 40; ++i)
+            patrolSerials.append(1000100 + i);
+        const QString north = surveyFile("North.pdb", {1000001, 1000002});
+        const QString patrolPath = surveyFile("DMA_North.pdb", patrolSerials);
+        ASSERT_NE(openSurvey(ctx(), std::string(c.command) == "mnuFileMerge" ? patrolPath : north), nullptr);
+        tc.dialogs.files = {std::string(c.command) == "mnuFileMerge" ? north : patrolPath};
+        trigger(c.command);
+
+        QMdiSubWindow *front = window->mdiArea()->subWindowList(QMdiArea::StackingOrder).last();
+        EXPECT_EQ(front->windowTitle(), QString(c.report)) << c.command;
+        EXPECT_EQ(window->mdiArea()->activeSubWindow(), front) << c.command;
+        auto *text = front->findChild<QTextEdit *>();
+        ASSERT_NE(text, nullptr) << c.command;
+        EXPECT_GT(text->document()->lineCount(), c.leastLines) << c.command;
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << c.command << ": every line in sight";
+        EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << c.command;
+        EXPECT_TRUE(window->mdiArea()->viewport()->rect().contains(front->geometry())) << c.command;
+        EXPECT_NE(ctx().currentSurvey, nullptr) << "the merged survey is still the one the commands act on";
+    }
 }
 
 TEST_F(MergeCommands, NeedACurrentSurveyWithLoggers)
