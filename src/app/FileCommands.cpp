@@ -119,7 +119,7 @@ void newWindowCommand(AppContext &ctx)
 void openCommand(AppContext &ctx)
 {
     ctx.setStatusText(QString());
-    const QString folder = ctx.settings.forceNewPath ? ctx.settings.forcePath : QString();
+    const QString folder = ctx.settings.forceNewPath ? folderOnThisSystem(ctx.settings.forcePath) : QString();
     const QString chosen = ctx.dialogs.openFileName(ctx.langText(318), folder, surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return;
@@ -181,7 +181,7 @@ void saveSurveyCommand(AppContext &ctx)
         return;
     QString target;
     if (survey->neverBeenSaved) {
-        const QString folder = ctx.settings.forceNewPath ? withTrailingSeparator(ctx.settings.forcePath)
+        const QString folder = ctx.settings.forceNewPath ? withTrailingSeparator(folderOnThisSystem(ctx.settings.forcePath))
                                                          : ctx.settings.defaultPath;
         target = ctx.dialogs.saveFileName(ctx.langText(319), folder + survey->dmaName, surveyFileFilter(ctx));
         if (target.isEmpty())
@@ -210,7 +210,7 @@ void saveAsCommand(AppContext &ctx)
         return;
     QString folder;
     if (survey->neverBeenSaved && ctx.settings.forceNewPath)
-        folder = withTrailingSeparator(ctx.settings.forcePath);
+        folder = withTrailingSeparator(folderOnThisSystem(ctx.settings.forcePath));
     else if (survey->askForSave)
         folder = ctx.settings.defaultPath;
     const QString name = survey->askForSave ? survey->dmaName : survey->caption();

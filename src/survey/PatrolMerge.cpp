@@ -308,7 +308,8 @@ QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current)
         ctx.showMessage(ctx.langText(313));
         return QString();
     }
-    const QString chosen = ctx.dialogs.openFileName(ctx.langText(314), ctx.programFolder, surveyFileFilter(ctx));
+    // Surveys live in the user's folders; the program's folder holds none.
+    const QString chosen = ctx.dialogs.openFileName(ctx.langText(314), defaultFolder(ctx), surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return QString();
     const QString lower = chosen.toLower();

@@ -133,6 +133,26 @@ TEST_F(FileCommands, ANameWithoutASurveySuffixIsSavedWithPdbSoOpenOffersIt)
     EXPECT_TRUE(ctx().currentSurvey->neverBeenSaved);
 }
 
+TEST_F(FileCommands, ChoosersGivenTheWindowsDefaultFolderStartAtTheHomeFolder)
+{
+#ifdef Q_OS_WIN
+    const QString here = QStringLiteral("C:\\");
+#else
+    const QString here = QDir::homePath();
+#endif
+    ctx().settings.forceNewPath = true;
+    ctx().settings.forcePath = QStringLiteral("C:\\");
+    trigger("mnuFileOpen");
+    EXPECT_EQ(tc.dialogs.startFolders, QStringList{here});
+
+    trigger("mnuFileNew");
+    ASSERT_TRUE(ctx().currentSurvey->createNewRecord(1000001, 0, QString()));
+    trigger("mnuFileSave");
+    trigger("mnuFileSaveAs");
+    const QString folder = here.endsWith(u'/') || here.endsWith(u'\\') ? here : here + u'/';
+    EXPECT_EQ(tc.dialogs.proposedPaths, (QStringList{folder + "Survey0001", folder + "Survey0001"}));
+}
+
 TEST_F(FileCommands, SaveOfASavedSurveyAsksNothingAndWritesToItsPath)
 {
     const QString path = surveyFile("Riverside.PDB", {1000001, 1000002});

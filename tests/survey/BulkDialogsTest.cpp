@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,6 +162,26 @@ TEST_F(BulkDialogsTest, OptionsWindowShowsTheSettingsAndTakesThePortAtOnce)
     EXPECT_EQ(ctx().settings.comPort, 3);
     EXPECT_FALSE(ctx().settings.useModem);
     EXPECT_FALSE(ctx().settings.enHistEdit);
+}
+
+TEST_F(BulkDialogsTest, OptionsWindowLabelsTheLocationListAndNamesTheSystemPorts)
+{
+    Options options(ctx());
+    OptionsDialog dialog(options, nullptr, {"ttyUSB0", "ttyS0"});
+    dialog.show();
+    QLabel *label = control<QLabel>(dialog, "lblAddress2");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), text(712));
+    EXPECT_EQ(label->buddy(), control<QComboBox>(dialog, "cboAddress2"));
+    EXPECT_TRUE(label->isVisible());
+
+    const QStringList expected = {"ttyUSB0", "ttyS0", text(713), text(713)};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *device = control<QLabel>(dialog, QStringLiteral("lblComPortDevice%1").arg(i).toLatin1().constData());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->text(), expected[i]) << i;
+        EXPECT_TRUE(device->isVisible()) << i;
+    }
 }
 
 TEST_F(BulkDialogsTest, NewLocationSystemRetitlesEveryOpenSurvey)

@@ -4,6 +4,7 @@
 #include "data/SurveyFile.h"
 #include "survey/SurveyLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -107,6 +108,37 @@ TEST_F(MergeCommands, TheReportComesToTheFrontShowingEveryLine)
         EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << c.command;
         EXPECT_TRUE(window->mdiArea()->viewport()->rect().contains(front->geometry())) << c.command;
         EXPECT_NE(ctx().currentSurvey, nullptr) << "the merged survey is still the one the commands act on";
+    }
+}
+
+TEST_F(MergeCommands, TheChooserStartsInTheDefaultFolderNotTheProgramFolder)
+{
+#ifdef Q_OS_WIN
+    const QString home = QStringLiteral("C:\\");
+#else
+    const QString home = QDir::homePath();
+#endif
+    ASSERT_NE(openSurvey(ctx(), surveyFile("North.pdb", {1000001})), nullptr);
+    const struct
+    {
+        const char *name;
+        bool force;
+        QString forcePath;
+        QString lastUsed;
+        QString start;
+    } cases[] = {
+        {"the folder last used", false, "C:\\", tc.path("surveys/"), tc.path("surveys/")},
+        {"nothing used yet: the default folder", false, "C:\\", "", home},
+        {"the folder the options fix", true, tc.path("fixed"), tc.path("surveys/"), tc.path("fixed")},
+    };
+    for (const auto &c : cases) {
+        ctx().settings.forceNewPath = c.force;
+        ctx().settings.forcePath = c.forcePath;
+        ctx().settings.defaultPath = c.lastUsed;
+        tc.dialogs.startFolders.clear();
+        trigger("mnuFileMerge"); // cancelled
+        trigger("mnuFileMergeByCoordinate");
+        EXPECT_EQ(tc.dialogs.startFolders, QStringList(2, c.start)) << c.name;
     }
 }
 
