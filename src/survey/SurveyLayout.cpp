@@ -96,23 +96,41 @@ bool isSharedColumn(int column)
 std::vector<int> fitColumnWidths(const std::vector<ColumnSpace> &columns, int available)
 {
     std::vector<int> widths(columns.size(), -1);
-    int taken = 0;
-    int sharing = 0;
-    for (const ColumnSpace &c : columns) {
-        if (c.kind == ColumnSpace::Kept || c.kind == ColumnSpace::Content)
-            taken += c.width;
-        else if (c.kind == ColumnSpace::Shared)
-            ++sharing;
-    }
-    const int left = std::max(0, available - taken);
-    int share = sharing > 0 ? left / sharing : 0;
-    int extra = sharing > 0 ? left % sharing : 0; // a pixel more for the first few, so they fill it
+    int left = available;
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnSpace &c = columns[i];
-        if (c.kind == ColumnSpace::Content) {
+        if (c.kind == ColumnSpace::Kept || c.kind == ColumnSpace::Content)
+            left -= c.width;
+        if (c.kind == ColumnSpace::Content)
             widths[i] = c.width;
-        } else if (c.kind == ColumnSpace::Shared) {
-            widths[i] = std::max(c.width, share + (extra > 0 ? 1 : 0));
+    }
+    // A sharing column that needs more than an equal share takes what it needs, and the
+    // others share what remains, until every share is enough for its column.
+    std::vector<size_t> sharing;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].kind == ColumnSpace::Shared)
+            sharing.push_back(i);
+    }
+    bool settled = false;
+    while (!sharing.empty() && !settled) {
+        settled = true;
+        const int share = std::max(0, left) / int(sharing.size());
+        for (auto it = sharing.begin(); it != sharing.end();) {
+            if (columns[*it].width > share) {
+                widths[*it] = columns[*it].width;
+                left -= columns[*it].width;
+                it = sharing.erase(it);
+                settled = false;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (!sharing.empty()) {
+        const int share = left / int(sharing.size());
+        int extra = left % int(sharing.size()); // a pixel more for the first few, so they fill it
+        for (size_t i : sharing) {
+            widths[i] = share + (extra > 0 ? 1 : 0);
             extra = std::max(0, extra - 1);
         }
     }

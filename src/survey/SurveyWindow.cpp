@@ -130,8 +130,9 @@ void SurveyWindow::takeFocus()
 
 int SurveyWindow::listWidth() const
 {
-    // Before the window is first shown its list has no size yet: it will fill the window.
-    return m_list->isVisible() ? m_list->viewport()->width() : width() - 2;
+    // Before the window is first shown its list has no size yet: it will fill the window,
+    // less the window's margins and the list's frame.
+    return m_list->isVisible() ? m_list->viewport()->width() : width() - 2 - 2 * m_list->frameWidth();
 }
 
 QSize SurveyWindow::sizeHint() const
@@ -183,6 +184,11 @@ std::vector<int> SurveyWindow::columnWidthsTwips() const
 
 void SurveyWindow::sizeColumns(int option, bool show)
 {
+    sizeColumnsTo(option, show, listWidth());
+}
+
+void SurveyWindow::sizeColumnsTo(int option, bool show, int listWidth)
+{
     const bool wasSizing = m_sizing;
     m_sizing = true;
     QHeaderView *header = m_list->horizontalHeader();
@@ -202,7 +208,7 @@ void SurveyWindow::sizeColumns(int option, bool show)
         else
             spaces.push_back({ColumnSpace::Kept, header->sectionSize(c)});
     }
-    const std::vector<int> widths = fitColumnWidths(spaces, listWidth());
+    const std::vector<int> widths = fitColumnWidths(spaces, listWidth);
     for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
         if (widths[size_t(c)] >= 0)
             header->resizeSection(c, widths[size_t(c)]);
@@ -236,9 +242,10 @@ bool SurveyWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Resize:
-        // The default layout fits the list whatever its width, scroll bar or not.
+        // The default layout fits the list whatever its width, scroll bar or not. The width
+        // is the event's: a list on its way to the screen is not visible yet.
         if (watched == m_list->viewport() && m_followWidth && !m_sizing)
-            sizeColumns(-1, true);
+            sizeColumnsTo(-1, true, static_cast<QResizeEvent *>(event)->size().width());
         break;
     case QEvent::FocusIn:
         if (watched == m_list)

@@ -44,6 +44,7 @@ protected:
 
 private:
     int listWidth() const;
+    void sizeColumnsTo(int option, bool show, int listWidth);
     // The least width that shows a column's title and every value it can hold.
     int neededWidth(int column) const;
     void takeFocus();

@@ -285,6 +285,9 @@ TEST_F(MainWindowTest, ASurveyWindowAloneIsMaximisedAndBesideOthersCascaded)
     }
     EXPECT_EQ(b->pos() - a->pos(), QPoint(step, step));
     EXPECT_EQ(c->pos() - b->pos(), QPoint(step, step));
+    // Each default layout fills its own list, without scrolling sideways.
+    for (SurveyWindow *w : surveyWindows())
+        EXPECT_EQ(w->list()->horizontalHeader()->length(), w->list()->viewport()->width());
 
     // A maximised window has no size of its own to hand on.
     for (QMdiSubWindow *w : children())
