@@ -29,6 +29,16 @@ QString withTrailingSeparator(const QString &folder)
 
 QString documentFilter(AppContext &ctx) { return ctx.langText(311); }
 
+// Open and the merge chooser offer only ".pdb" and ".csv" files, so a survey saved under a
+// bare name such as the proposed "Survey0001" would be lost to them.
+QString withSurveySuffix(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".pdb")) || lower.endsWith(QLatin1String(".csv")))
+        return path;
+    return path + QLatin1String(".PDB");
+}
+
 // A survey that can be written: there is a current one and it holds loggers.
 SurveyDocument *surveyToWrite(AppContext &ctx, int emptyText)
 {
@@ -110,7 +120,7 @@ void newWindowCommand(AppContext &ctx)
 void openCommand(AppContext &ctx)
 {
     ctx.setStatusText(QString());
-    const QString folder = ctx.settings.forceNewPath ? ctx.settings.forcePath : QString();
+    const QString folder = ctx.settings.forceNewPath ? folderOnThisSystem(ctx.settings.forcePath) : QString();
     const QString chosen = ctx.dialogs.openFileName(ctx.langText(318), folder, surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return;
@@ -172,11 +182,12 @@ void saveSurveyCommand(AppContext &ctx)
         return;
     QString target;
     if (survey->neverBeenSaved) {
-        const QString folder = ctx.settings.forceNewPath ? withTrailingSeparator(ctx.settings.forcePath)
+        const QString folder = ctx.settings.forceNewPath ? withTrailingSeparator(folderOnThisSystem(ctx.settings.forcePath))
                                                          : ctx.settings.defaultPath;
         target = ctx.dialogs.saveFileName(ctx.langText(319), folder + survey->dmaName, surveyFileFilter(ctx));
         if (target.isEmpty())
             return;
+        target = withSurveySuffix(target);
         rememberDefaultPath(ctx, target);
         // A new survey must not silently replace another survey's file.
         if (!confirmOverwrite(ctx, target))
@@ -200,13 +211,14 @@ void saveAsCommand(AppContext &ctx)
         return;
     QString folder;
     if (survey->neverBeenSaved && ctx.settings.forceNewPath)
-        folder = withTrailingSeparator(ctx.settings.forcePath);
+        folder = withTrailingSeparator(folderOnThisSystem(ctx.settings.forcePath));
     else if (survey->askForSave)
         folder = ctx.settings.defaultPath;
     const QString name = survey->askForSave ? survey->dmaName : survey->caption();
-    const QString chosen = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFileFilter(ctx));
-    if (chosen.isEmpty())
+    const QString answer = ctx.dialogs.saveFileName(ctx.langText(329), folder + name, surveyFileFilter(ctx));
+    if (answer.isEmpty())
         return;
+    const QString chosen = withSurveySuffix(answer);
     rememberDefaultPath(ctx, chosen);
     if (confirmOverwrite(ctx, chosen) && saveSurvey(ctx, chosen, QString()))
         addToRecentFiles(ctx, chosen);
@@ -222,8 +234,10 @@ void exportCommand(AppContext &ctx)
     const QString chosen = ctx.dialogs.saveFileName(ctx.langText(332), name, QStringLiteral("*.csv"));
     if (chosen.isEmpty())
         return;
-    if (saveSurvey(ctx, chosen, QStringLiteral(".csv")))
-        addToRecentFiles(ctx, chosen);
+    // The entry must name the file that was written, or it could not be opened from there.
+    const QString extension = QStringLiteral(".csv");
+    if (saveSurvey(ctx, chosen, extension))
+        addToRecentFiles(ctx, chosen + extension);
 }
 
 void closeCommand(AppContext &ctx)

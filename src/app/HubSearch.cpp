@@ -87,11 +87,15 @@ bool showLoggerFromHub(AppContext &ctx, const QString &serial)
 {
     const QString hub = findHubFolder(ctx.dataFolder);
     if (hub.isEmpty()) {
-        ctx.showMessage(QStringLiteral("Unable to find Noctahub directory"));
+        // Where it looked and what would satisfy it, so the user can put the hub right.
+        ctx.showMessage(QStringLiteral("Unable to find Noctahub directory") + QLatin1String("\n\n")
+                        + ctx.langText(710) + QDir::toNativeSeparators(ctx.dataFolder) + QLatin1String("\n\n")
+                        + ctx.langText(711));
         return false;
     }
     const qint64 number = leadingInteger(QStringView(serial).trimmed());
-    const QString file = (number > 0 && number <= 2147483647) ? findHubFile(hub, qint32(number)) : QString();
+    const bool inRange = number > 0 && number <= 2147483647;
+    const QString file = inRange ? findHubFile(hub, qint32(number)) : QString();
     if (file.isEmpty()) {
         ctx.showMessage(QStringLiteral("Unable to find file with serial number ") + serial);
         return false;
@@ -100,7 +104,14 @@ bool showLoggerFromHub(AppContext &ctx, const QString &serial)
         openSurvey(ctx, file);
     if (!ctx.currentSurvey)
         return false;
-    ctx.currentSurvey->find(serial);
+    // By the serial itself: a text search would stop at any line whose text holds the
+    // digits, such as 10000070 for 1000007.
+    SurveyDocument *survey = ctx.currentSurvey;
+    if (!survey->selectSerial(qint32(number))) {
+        ctx.showMessage(ctx.langText(362));
+        return false;
+    }
+    ctx.setStatusText(ctx.langText(360) + serial + ctx.langText(361) + QString::number(survey->selLine()));
     ctx.editor->showEditor();
     return true;
 }

@@ -7,9 +7,11 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/RecordEditor.h"
+#include "core/WindowPlacement.h"
 #include "report/DocumentWindow.h"
 #include "survey/BulkEdits.h"
 #include "survey/PatrolMerge.h"
+#include "survey/RecordEditorWindow.h"
 #include "survey/RoamsteadImport.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyDocument.h"
@@ -373,11 +375,11 @@ void MainWindow::restorePlacement()
                     twips[3] / twipsPerPixel);
         return;
     }
-    resize(9600 / twipsPerPixel, 7200 / twipsPerPixel);
-    if (const QScreen *screen = QApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
-    }
+    // First run: most of the screen, not the 640 by 480 of old, which cuts the survey list.
+    if (const QScreen *screen = QApplication::primaryScreen())
+        setGeometry(firstRunMainGeometry(screen->availableGeometry()));
+    else
+        resize(9600 / twipsPerPixel, 7200 / twipsPerPixel);
 }
 
 QString MainWindow::statusText() const
@@ -460,6 +462,14 @@ void MainWindow::dropEvent(QDropEvent *event)
     }
 }
 
+void MainWindow::attachEditor(RecordEditorWindow *editor)
+{
+    editor->setMainWindow(this);
+    // The editor is a window of its own: these keys reach the commands from it too.
+    for (const char *name : {"mnuFileSave", "mnuFileOpen", "mnuSearchFind", "mnuSearchFindNext"})
+        editor->addAction(action(QString::fromLatin1(name)));
+}
+
 // ---- Help ---------------------------------------------------------------------------
 
 void MainWindow::helpContents()
@@ -523,9 +533,39 @@ void MainWindow::showSurveyWindow(SurveyDocument *survey)
     if (!window)
         return;
     QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    sub->show();
+    if (!sub->isVisible())
+        placeNewWindow(sub, window->storedSize());
     m_mdi->setActiveSubWindow(sub);
     window->list()->setFocus();
+}
+
+void MainWindow::placeNewWindow(QMdiSubWindow *sub, const std::optional<QSize> &storedInnerSize)
+{
+    QList<QMdiSubWindow *> others;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (w != sub && w->isVisible() && !w->isMinimized())
+            others.append(w);
+    }
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    // A size of its own is the list's; the frame around it comes on top. Without one the
+    // window leaves room for a few more below it.
+    const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const QSize preferred = storedInnerSize ? *storedInnerSize + QSize(2 * frame, step + frame)
+                                            : area.size() - QSize(4 * step, 4 * step);
+    if (others.isEmpty()) {
+        // Alone, it takes the whole work area; its cascade place is where it goes back to.
+        sub->setGeometry(cascadeGeometry(area, std::nullopt, preferred, step));
+        sub->showMaximized();
+        return;
+    }
+    // Beside others, every window shows its title bar in a cascade.
+    for (QMdiSubWindow *w : others) {
+        if (w->isMaximized())
+            w->showNormal();
+    }
+    sub->setGeometry(cascadeGeometry(area, others.last()->geometry(), preferred, step));
+    sub->showNormal();
 }
 
 void MainWindow::closeSurveyWindow(SurveyDocument *survey)
@@ -565,6 +605,31 @@ void MainWindow::setActiveDocumentCaption(const QString &caption)
 {
     if (activeIsDocument())
         m_mdi->activeSubWindow()->widget()->setWindowTitle(caption);
+}
+
+void MainWindow::bringDocumentToFront(const QString &caption)
+{
+    QMdiSubWindow *found = nullptr;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (w->widget() && w->widget()->objectName() == QLatin1String("frmDocument") && w->windowTitle() == caption)
+            found = w;
+    }
+    if (!found)
+        return;
+    if (found->isMaximized() || found->isMinimized())
+        found->showNormal();
+    const auto *document = static_cast<DocumentWindow *>(found->widget());
+    const QRect area = m_mdi->viewport()->rect();
+    const QSize size = (document->textSize() + found->size() - document->size()).boundedTo(area.size());
+    // Where it stands, moved in only as far as it takes to be seen whole.
+    const QPoint at(std::clamp(found->x(), area.left(), area.right() + 1 - size.width()),
+                    std::clamp(found->y(), area.top(), area.bottom() + 1 - size.height()));
+    // Scroll bars the window needed at its old size stay while they take room; at the whole
+    // area's size they go, and the text's own size then needs none.
+    found->setGeometry(area);
+    found->setGeometry(QRect(at, size));
+    m_mdi->setActiveSubWindow(found);
+    found->raise();
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow *window)

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class AppContext;
 class QAction;
@@ -13,6 +14,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QUrl;
+class RecordEditorWindow;
 class SurveyWindow;
 
 // The program's one top-level window: the survey, document and map windows inside it, the
@@ -40,6 +42,9 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QString statusText() const;
     SurveyWindow *surveyWindowOf(const SurveyDocument *survey) const;
+    // The record editor: placed by this window, and the way to this window's shortcuts
+    // while it has the focus.
+    void attachEditor(RecordEditorWindow *editor);
     // Shows a text in a new document window.
     void showDocument(const QString &caption, const QString &text);
 
@@ -51,6 +56,7 @@ public:
     QString activeDocumentCaption() const override;
     QString activeDocumentText() const override;
     void setActiveDocumentCaption(const QString &caption) override;
+    void bringDocumentToFront(const QString &caption) override;
     void recentFilesChanged() override;
     QList<SurveyDocument *> surveyDocuments() const override;
 
@@ -71,6 +77,8 @@ private:
     void fillWindowMenu();
     void subWindowActivated(QMdiSubWindow *window);
     QMdiSubWindow *addChild(QWidget *widget);
+    // A new survey window: maximised when it is the only window, cascaded otherwise.
+    void placeNewWindow(QMdiSubWindow *sub, const std::optional<QSize> &storedInnerSize);
 
     AppContext &m_ctx;
     QMdiArea *m_mdi;

@@ -28,6 +28,7 @@ const ControlText controlTexts[] = {
     {"OptionComPort1", 244},     {"OptionComPort2", 243},     {"OptionComPort3", 242},
     {"fraConnectionType", 514},  {"optConnectionType0", 515}, {"optConnectionType1", 516},
     {"labNumberToDial", 517},    {"cmdOK", 474},              {"cmdCancel", 246},
+    {"lblAddress2", 712},
 };
 
 } // namespace
@@ -42,7 +43,7 @@ Options::Options(AppContext &ctx)
     enableHistoryEdit = s.enHistEdit;
     loadBadRecs = s.ignoreFileErrs;
     force = s.forceNewPath;
-    defaultPath = s.forcePath;
+    defaultPath = folderOnThisSystem(s.forcePath);
     numberToDial = s.numberToDial;
     const qint64 code = leadingInteger(s.address2);
     address2Index = (code >= 0 && code < LocationSystemCount) ? int(code) : -1;
@@ -83,6 +84,11 @@ int Options::connectionType() const
     return m_ctx.settings.useModem ? 1 : 0;
 }
 
+QString Options::portDevice(int index, const QStringList &systemPorts) const
+{
+    return index >= 0 && index < systemPorts.size() ? systemPorts[index] : m_ctx.langText(713);
+}
+
 void Options::choosePort(int index)
 {
     if (index >= 0 && index < PortButtons)
@@ -97,7 +103,8 @@ void Options::chooseConnectionType(int index)
 void Options::chooseFolder()
 {
     // The chooser starts where the box points, when that folder is there.
-    const QString start = QFileInfo(defaultPath).isDir() ? defaultPath : QString();
+    const QString folder = folderOnThisSystem(defaultPath);
+    const QString start = QFileInfo(folder).isDir() ? folder : QString();
     const QString chosen = m_ctx.dialogs.folderName(m_ctx.langText(238), start);
     if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
         defaultPath = QDir::toNativeSeparators(chosen);

@@ -34,6 +34,9 @@ public:
     int portIndex() const;
     QString portFrameCaption() const;
     int connectionType() const; // 0 direct cable, 1 modem
+    // The system's port a port button stands for: the ports in the order the system lists
+    // them, the first for port 1.
+    QString portDevice(int index, const QStringList &systemPorts) const;
 
     void choosePort(int index);
     void chooseConnectionType(int index);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,7 +28,15 @@ W *named(W *widget, const QString &name)
 
 } // namespace
 
-OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
+QStringList systemSerialPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
+        names.append(port.portName());
+    return names;
+}
+
+OptionsDialog::OptionsDialog(Options &options, QWidget *parent, const QStringList &systemPorts)
     : QDialog(parent)
     , m_options(options)
     , m_increment(named(new QLineEdit(options.serialIncrement, this), QStringLiteral("TxtSerialIncr")))
@@ -50,7 +59,9 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
     auto *incrementLabel = named(new QLabel(options.caption(QStringLiteral("LblSerialIncr")), this),
                                  QStringLiteral("LblSerialIncr"));
     incrementLabel->setBuddy(m_increment);
-    m_increment->setMaxLength(7);
+    // One digit more than the largest increment, so that a number too large is refused
+    // rather than cut to one that fits.
+    m_increment->setMaxLength(8);
     auto *incrementRow = new QHBoxLayout;
     incrementRow->addWidget(incrementLabel);
     incrementRow->addWidget(m_increment);
@@ -71,14 +82,21 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
 
     m_portFrame->setTitle(options.portFrameCaption());
     auto *ports = new QButtonGroup(this);
-    auto *portLayout = new QHBoxLayout(m_portFrame);
+    // Each port number beside the port of this computer it stands for.
+    auto *portLayout = new QGridLayout(m_portFrame);
     for (int i = 0; i < Options::PortButtons; ++i) {
         const QString name = QStringLiteral("OptionComPort%1").arg(i);
         auto *button = named(new QRadioButton(options.caption(name), m_portFrame), name);
         button->setChecked(i == options.portIndex());
         ports->addButton(button, i);
-        portLayout->addWidget(button);
+        auto *device = named(new QLabel(options.portDevice(i, systemPorts), m_portFrame),
+                             QStringLiteral("lblComPortDevice%1").arg(i));
+        device->setEnabled(i < systemPorts.size());
+        portLayout->addWidget(button, i / 2, (i % 2) * 2);
+        portLayout->addWidget(device, i / 2, (i % 2) * 2 + 1);
     }
+    portLayout->setColumnStretch(1, 1);
+    portLayout->setColumnStretch(3, 1);
     connect(ports, &QButtonGroup::idClicked, this, [this](int index) {
         m_options.choosePort(index);
         m_portFrame->setTitle(m_options.portFrameCaption());
@@ -104,6 +122,12 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
 
     m_address2->addItems(Options::address2Items());
     m_address2->setCurrentIndex(options.address2Index);
+    auto *address2Label = named(new QLabel(options.caption(QStringLiteral("lblAddress2")), this),
+                                QStringLiteral("lblAddress2"));
+    address2Label->setBuddy(m_address2);
+    auto *address2Row = new QHBoxLayout;
+    address2Row->addWidget(address2Label);
+    address2Row->addWidget(m_address2, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(incrementRow);
@@ -112,7 +136,7 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent)
     layout->addWidget(folder);
     layout->addWidget(m_portFrame);
     layout->addWidget(connection);
-    layout->addWidget(m_address2);
+    layout->addLayout(address2Row);
     layout->addWidget(okCancelButtons(this, options.caption(QStringLiteral("cmdOK")),
                                       options.caption(QStringLiteral("cmdCancel")), [this] { return readAndAccept(); }));
     layout->setSizeConstraint(QLayout::SetFixedSize);

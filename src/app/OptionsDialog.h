@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class Options;
 class QCheckBox;
@@ -8,13 +9,18 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 
+// The names of this computer's serial ports, as the system lists them.
+QStringList systemSerialPorts();
+
 // The Options window over the options' edit state: it shows the state, forwards the
 // port and connection choices at once and everything else on OK.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit OptionsDialog(Options &options, QWidget *parent = nullptr);
+    // systemPorts: the serial ports of this computer, in the order the system lists them.
+    explicit OptionsDialog(Options &options, QWidget *parent = nullptr,
+                           const QStringList &systemPorts = systemSerialPorts());
 
 private:
     bool readAndAccept();

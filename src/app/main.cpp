@@ -36,6 +36,7 @@ int main(int argc, char **argv)
     ctx.editor = &editor;
 
     MainWindow window(ctx);
+    window.attachEditor(&editor);
     dialogs.setParentWindow(&window);
     window.show();
     processCommandLine(ctx, QApplication::arguments().mid(1));

@@ -2,13 +2,33 @@
 
 #include "core/AppContext.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 QString getDecimalSeparator()
 {
     return QLocale::system().decimalPoint();
+}
+
+QString folderOnThisSystem(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return folder;
+#else
+    static const QRegularExpression windowsRoot(QStringLiteral("^[cC]:[\\\\/]?$"));
+    return windowsRoot.match(folder.trimmed()).hasMatch() ? QDir::toNativeSeparators(QDir::homePath()) : folder;
+#endif
+}
+
+QString defaultFolder(const AppContext &ctx)
+{
+    const Settings &s = ctx.settings;
+    if (!s.forceNewPath && !s.defaultPath.isEmpty())
+        return s.defaultPath;
+    return folderOnThisSystem(s.forcePath);
 }
 
 void loadSettings(AppContext &ctx)

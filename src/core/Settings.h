@@ -41,5 +41,11 @@ void loadSettings(AppContext &ctx);
 void saveSettings(AppContext &ctx, const std::optional<QRect> &mainWindowTwips);
 // Makes the folder of a path the default folder of the file dialogs and stores it at once.
 void rememberDefaultPath(AppContext &ctx, const QString &path);
+// A folder setting as a folder of this system: the Windows program's default folder "C:\"
+// is the user's home folder on Linux and macOS, which have no such folder.
+QString folderOnThisSystem(const QString &folder);
+// Where a file chooser starts that no file name places: the folder the options fix, else
+// the folder used last, else the default folder.
+QString defaultFolder(const AppContext &ctx);
 // The decimal separator of the user's locale.
 QString getDecimalSeparator();

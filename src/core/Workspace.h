@@ -24,6 +24,9 @@ public:
     virtual QString activeDocumentCaption() const = 0;
     virtual QString activeDocumentText() const = 0;
     virtual void setActiveDocumentCaption(const QString &caption) = 0;
+    // Brings the newest text document window with this caption to the front, sized to show
+    // its lines as far as the main window allows.
+    virtual void bringDocumentToFront(const QString &caption) = 0;
 
     // Takes the user's input away from the main window during long work, and gives it back.
     virtual void interact(bool enabled) = 0;

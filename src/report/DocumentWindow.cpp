@@ -1,8 +1,11 @@
 #include "report/DocumentWindow.h"
 
 #include <QFontDatabase>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 DocumentWindow::DocumentWindow(const QString &text, QWidget *parent)
     : QWidget(parent)
@@ -23,4 +26,13 @@ DocumentWindow::DocumentWindow(const QString &text, QWidget *parent)
 QString DocumentWindow::text() const
 {
     return m_text->toPlainText();
+}
+
+QSize DocumentWindow::textSize() const
+{
+    // The text does not wrap, so its layout is as wide as its longest line; the box's frame
+    // comes around it, and a pixel each way against rounding.
+    const QSizeF text = m_text->document()->size();
+    const int frame = 2 * m_text->frameWidth() + 2;
+    return QSize(int(std::ceil(text.width())) + frame, int(std::ceil(text.height())) + frame);
 }

@@ -11,6 +11,8 @@ class DocumentWindow : public QWidget
 public:
     explicit DocumentWindow(const QString &text, QWidget *parent = nullptr);
     QString text() const;
+    // The size that shows every line of the text whole, without scrolling.
+    QSize textSize() const;
 
 private:
     QTextEdit *m_text;

@@ -36,7 +36,9 @@ FillDialog::FillDialog(FillForm &form, std::function<bool(FillForm &)> accept, Q
     setWindowTitle(form.texts.title);
     m_serial->setMaxLength(8);
     m_number->setMaxLength(8);
-    m_increment->setMaxLength(7);
+    // One digit more than the largest increment, so that a number too large is refused
+    // rather than cut to one that fits.
+    m_increment->setMaxLength(8);
     m_gridRef->setInputMask(QStringLiteral("99999999"));
     m_useGrid->setObjectName(QStringLiteral("CheckBoxUseGrid"));
 

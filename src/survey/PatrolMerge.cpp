@@ -103,10 +103,22 @@ MergeResult rewriteMerged(AppContext &ctx, SurveyDocument &owner, const QString 
     return MergeResult::Merged;
 }
 
+QString reportCaption(AppContext &ctx, const SurveyDocument &window)
+{
+    return ctx.langText(ReportCaptionText) + window.dmaName + QLatin1String(".log");
+}
+
 void showReport(AppContext &ctx, const SurveyDocument &window, const QString &report)
 {
     if (ctx.showDocument)
-        ctx.showDocument(ctx.langText(ReportCaptionText) + window.dmaName + QLatin1String(".log"), report);
+        ctx.showDocument(reportCaption(ctx, window), report);
+}
+
+// The survey opened after a merge would cover the report the user is to read next.
+void reportToFront(AppContext &ctx, const QString &caption)
+{
+    if (ctx.workspace)
+        ctx.workspace->bringDocumentToFront(caption);
 }
 
 // The first slot of every key, as a scan from slot 1 would find it.
@@ -328,7 +340,8 @@ QString chooseMergeFile(AppContext &ctx, SurveyDocument *&current, bool currentI
     }
     if (currentIsDestination && refusedAsNeverSaved(ctx, *current))
         return QString();
-    const QString chosen = ctx.dialogs.openFileName(ctx.langText(314), ctx.programFolder, surveyFileFilter(ctx));
+    // Surveys live in the user's folders; the program's folder holds none.
+    const QString chosen = ctx.dialogs.openFileName(ctx.langText(314), defaultFolder(ctx), surveyFileFilter(ctx));
     if (chosen.isEmpty())
         return QString();
     const QString lower = chosen.toLower();
@@ -353,8 +366,10 @@ void mergePatrolCommand(AppContext &ctx)
     if (destination.isEmpty())
         return;
     const MergeOutcome outcome = mergePatrolIntoFile(ctx, *patrol, destination);
-    if (reachedTheFile(outcome.result))
-        openSurvey(ctx, destination);
+    if (!reachedTheFile(outcome.result))
+        return;
+    openSurvey(ctx, destination);
+    reportToFront(ctx, reportCaption(ctx, *patrol));
 }
 
 void mergeByCoordinateCommand(AppContext &ctx)
@@ -367,7 +382,9 @@ void mergeByCoordinateCommand(AppContext &ctx)
     if (!reachedTheFile(outcome.result))
         return;
     const QString path = survey->caption();
+    const QString report = reportCaption(ctx, *survey);
     if (ctx.workspace)
         ctx.workspace->closeSurveyWindow(survey);
     openSurvey(ctx, path);
+    reportToFront(ctx, report);
 }

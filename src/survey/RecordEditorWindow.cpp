@@ -2,21 +2,27 @@
 
 #include "core/AppContext.h"
 #include "core/LoggerRecord.h"
+#include "core/WindowPlacement.h"
 #include "data/Location.h"
+#include "survey/SurveyLayout.h"
+#include "widgets/TextWidths.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -28,6 +34,7 @@
 namespace {
 
 constexpr int userCommentsSelection = 30;
+constexpr int twipsPerPixel = 15;
 
 // Whether a key press changes the text of the box it goes to.
 bool editsText(const QKeyEvent *key)
@@ -461,6 +468,8 @@ void RecordEditorWindow::showEditor()
 {
     if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!m_placed)
+        placeFirstTime();
     show();
     raise();
     activateWindow();
@@ -524,15 +533,83 @@ void RecordEditorWindow::configureAddress2EditBox()
     m_comments2->setText(typed);
 }
 
+// ---- Placement -------------------------------------------------------------------------
+
+void RecordEditorWindow::placeFirstTime()
+{
+    m_placed = true;
+    layout()->activate(); // the fixed size the window will show at
+    const QString section = QLatin1String(SettingsStore::settingsSection);
+    if (m_ctx.store.contains(section, QStringLiteral("EditorLeft"))
+        && m_ctx.store.contains(section, QStringLiteral("EditorTop"))) {
+        const QPoint stored(m_ctx.store.readInt(QStringLiteral("EditorLeft"), 0) / twipsPerPixel,
+                            m_ctx.store.readInt(QStringLiteral("EditorTop"), 0) / twipsPerPixel);
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        if (placementReachable(QRect(stored, size()), screens)) {
+            move(stored);
+            return;
+        }
+    }
+    // Never over the menus and the toolbar the user reaches for while editing.
+    if (!m_main || !m_main->isVisible() || !m_main->centralWidget())
+        return;
+    const QWidget *work = m_main->centralWidget();
+    const QRect workArea(work->mapToGlobal(QPoint(0, 0)), work->size());
+    // Not shown yet, the editor has no frame: take the main window's as its measure.
+    const QSize frame = m_main->frameGeometry().size() - m_main->geometry().size();
+    move(editorPosition(m_main->frameGeometry(), workArea, size() + frame, m_main->screen()->availableGeometry()));
+}
+
+void RecordEditorWindow::storePlacement()
+{
+    if (!m_placed)
+        return;
+    m_ctx.store.writeInt(QStringLiteral("EditorLeft"), qint64(pos().x()) * twipsPerPixel);
+    m_ctx.store.writeInt(QStringLiteral("EditorTop"), qint64(pos().y()) * twipsPerPixel);
+}
+
+void RecordEditorWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        storePlacement();
+}
+
+void RecordEditorWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    storePlacement();
+}
+
+void RecordEditorWindow::fitHistoryColumns()
+{
+    // Each column as wide as its title and any value it can hold; what the list has over is
+    // shared out, so the four stay in sight together.
+    const QFontMetrics fm = m_history->fontMetrics();
+    int status = 0;
+    for (int text : {184, 185, 186})
+        status = std::max(status, fm.horizontalAdvance(m_ctx.langText(text)));
+    const int content[] = {patternWidth(fm, QStringLiteral("0000/00/00")), status,
+                           patternWidth(fm, QStringLiteral("000")), patternWidth(fm, QStringLiteral("000"))};
+    const int margin = m_history->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_history) + 1;
+    std::vector<ColumnSpace> spaces;
+    for (int c = 0; c < m_history->columnCount(); ++c) {
+        const int needed = std::max(content[c] + 2 * margin + 1, m_history->header()->sectionSizeHint(c));
+        spaces.push_back({ColumnSpace::Shared, needed});
+    }
+    const std::vector<int> widths = fitColumnWidths(spaces, m_history->viewport()->width());
+    for (int c = 0; c < m_history->columnCount(); ++c)
+        m_history->header()->resizeSection(c, widths[size_t(c)]);
+}
+
 // ---- Events ---------------------------------------------------------------------------
 
 bool RecordEditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == m_history->viewport()) {
-        // Each column a third of the list's width, as the list has always drawn them.
-        const int column = int(m_history->viewport()->width() / 3.2);
-        for (int c = 0; c < m_history->columnCount(); ++c)
-            m_history->header()->resizeSection(c, column);
+        fitHistoryColumns();
     } else if (event->type() == QEvent::KeyPress && watched == m_comments2) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();

@@ -4,6 +4,8 @@
 #include "survey/RecordEditorLogic.h"
 
 #include <QHash>
+#include <QMainWindow>
+#include <QPointer>
 #include <QWidget>
 
 class AppContext;
@@ -27,6 +29,8 @@ public:
     RecordEditorLogic &logic() { return m_logic; }
     int numHistories() const { return m_logic.numHistories; }
     bool graphShown() const;
+    // The main window the editor is placed beside (or inside) when it is first shown.
+    void setMainWindow(QMainWindow *main) { m_main = main; }
     // Sets bar pair index (0-based) from one reading.
     void setLevelAndSpreadGraphItem(int index, const QString &dateToolTip, qint16 level, qint16 spread);
 
@@ -48,6 +52,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void readBoxes();
@@ -61,6 +67,10 @@ private:
     void runUpdateSerial();
     void historyDoubleClicked(int row);
     int narrowWidth() const;
+    // Where the editor first shows in a run: where the user left it, or by the main window.
+    void placeFirstTime();
+    void storePlacement();
+    void fitHistoryColumns();
 
     AppContext &m_ctx;
     RecordEditorLogic m_logic;
@@ -81,4 +91,6 @@ private:
     QCheckBox *m_autoIncrement;
     QPushButton *m_graphButton;
     HistoryGraph *m_graph;
+    QPointer<QMainWindow> m_main;
+    bool m_placed = false;
 };

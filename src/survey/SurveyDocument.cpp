@@ -255,6 +255,17 @@ void SurveyDocument::makeVisibleListLine(int line)
     emit lineMadeVisible(line);
 }
 
+bool SurveyDocument::selectSerial(qint32 serial)
+{
+    const int line = getLineFromSerial(serial);
+    if (line == 0)
+        return false;
+    makeVisibleListLine(line);
+    showRecordInEditor(lineRecord(line));
+    emit focusRequested();
+    return true;
+}
+
 bool SurveyDocument::lineMatches(int line, const QString &text) const
 {
     // Every column but the additional information, case-sensitive.

@@ -84,6 +84,9 @@ public:
 
     // Navigation and search.
     void makeVisibleListLine(int line);
+    // Selects the first line that shows the serial, shows its logger in the editor and gives
+    // the list the focus; false when no line shows it.
+    bool selectSerial(qint32 serial);
     void find(const QString &text);
     void nextLine(); // one page up
     void prevLine(); // one page down

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyLayout.h"
+#include "widgets/TextWidths.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -51,18 +53,31 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
     layout->setContentsMargins(1, 1, 1, 1); // 10 twips on every side
     layout->addWidget(m_list);
 
-    // Stored size and columns of the last current survey.
+    // Stored size and columns of the last current survey. Without stored widths the columns
+    // take the default layout, fitted to the list once it has its size.
     const SurveyLayout stored = loadSurveyLayout(ctx);
-    m_storedSize = QSize(stored.widthTwips / TwipsPerPixel, stored.heightTwips / TwipsPerPixel);
-    resize(m_storedSize);
+    if (stored.widthTwips > 0)
+        m_storedSize = QSize(stored.widthTwips / TwipsPerPixel, stored.heightTwips / TwipsPerPixel);
+    resize(m_storedSize.value_or(QSize(630, 415)));
     QHeaderView *header = m_list->horizontalHeader();
-    for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
-        header->resizeSection(c, std::max(0, stored.columnWidths[size_t(c)] / TwipsPerPixel));
-    for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
-        const int to = std::clamp(stored.columnPositions[size_t(c)] - 1, 0, SurveyDocument::ColumnCount - 1);
-        header->moveSection(header->visualIndex(c), to);
+    m_followWidth = stored.columnWidths.empty();
+    for (size_t c = 0; c < stored.columnWidths.size(); ++c) {
+        const int pixels = stored.columnWidths[c] / TwipsPerPixel;
+        header->setSectionHidden(int(c), pixels <= 0);
+        if (pixels > 0)
+            header->resizeSection(int(c), pixels);
     }
+    // Place by place from the left: a move to a place only shifts the places after it, so
+    // the columns already placed stay where they are.
+    const std::vector<int> byPlace = columnsByPlace(stored.columnPositions);
+    for (int place = 0; place < SurveyDocument::ColumnCount; ++place)
+        header->moveSection(header->visualIndex(byPlace[size_t(place)]), place);
 
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        // A width the user sets is his layout from now on.
+        if (!m_sizing)
+            m_followWidth = false;
+    });
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         m_document->sortByColumn(column);
         m_list->horizontalHeader()->setSortIndicatorShown(true);
@@ -99,8 +114,6 @@ SurveyWindow::SurveyWindow(AppContext &ctx, std::function<void()> saveCommand, Q
     });
     connect(m_document, &SurveyDocument::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_document, &SurveyDocument::listHiddenChanged, m_list, &QWidget::setHidden);
-
-    sizeColumns(0, true);
 }
 
 SurveyWindow::~SurveyWindow()
@@ -115,16 +128,49 @@ void SurveyWindow::takeFocus()
     m_list->setFocus();
 }
 
-int SurveyWindow::listWidthTwips() const
+int SurveyWindow::listWidth() const
 {
-    // Before the window is first shown its list has no size yet: it will fill the window.
-    const int pixels = m_list->isVisible() ? m_list->viewport()->width() : width() - 2;
-    return pixels * TwipsPerPixel;
+    // Before the window is first shown its list has no size yet: it will fill the window,
+    // less the window's margins and the list's frame.
+    return m_list->isVisible() ? m_list->viewport()->width() : width() - 2 - 2 * m_list->frameWidth();
 }
 
 QSize SurveyWindow::sizeHint() const
 {
-    return m_storedSize;
+    return m_storedSize.value_or(size());
+}
+
+int SurveyWindow::neededWidth(int column) const
+{
+    const QFontMetrics fm = m_list->fontMetrics();
+    // Any value of the column's form fits, whichever digits it holds.
+    auto patternWidth = [&fm](const QString &pattern) { return ::patternWidth(fm, pattern); };
+    int content = 0;
+    switch (column) {
+    case SurveyDocument::SerialColumn:
+    case SurveyDocument::GridRefColumn: content = patternWidth(QStringLiteral("00000000")); break;
+    case SurveyDocument::DeployedColumn:
+    case SurveyDocument::DateColumn: content = patternWidth(QStringLiteral("0000/00/00")); break;
+    case SurveyDocument::ReceivedColumn: content = patternWidth(QStringLiteral("00:00:00")); break;
+    case SurveyDocument::StatusColumn:
+        for (int text : {184, 185, 186})
+            content = std::max(content, fm.horizontalAdvance(m_ctx.langText(text)));
+        break;
+    case SurveyDocument::LevelColumn:
+    case SurveyDocument::SpreadColumn: content = patternWidth(QStringLiteral("000")); break;
+    default: break; // free text: its title is what it needs
+    }
+    if (content > 0) {
+        // The margins the list draws a value between, and a pixel against rounding.
+        const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+        content += 2 * margin + 1;
+    }
+    const QHeaderView *header = m_list->horizontalHeader();
+    int title = header->sectionSizeHint(column);
+    // Room for the sort arrow, so a title stays whole when its column is sorted.
+    if (!header->isSortIndicatorShown())
+        title += header->sizeHint().height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(content, title);
 }
 
 std::vector<int> SurveyWindow::columnWidthsTwips() const
@@ -138,21 +184,36 @@ std::vector<int> SurveyWindow::columnWidthsTwips() const
 
 void SurveyWindow::sizeColumns(int option, bool show)
 {
-    const std::vector<int> widths = sizedColumnWidths(option, show, listWidthTwips(), columnWidthsTwips());
+    sizeColumnsTo(option, show, listWidth());
+}
+
+void SurveyWindow::sizeColumnsTo(int option, bool show, int listWidth)
+{
+    const bool wasSizing = m_sizing;
+    m_sizing = true;
     QHeaderView *header = m_list->horizontalHeader();
+    std::vector<bool> shown;
+    for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
+        shown.push_back(!header->isSectionHidden(c));
+    const std::vector<ColumnChange> changes = columnChanges(option, show, shown);
+    std::vector<ColumnSpace> spaces;
     for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
-        const int w = widths[size_t(c)];
-        if (w < 0)
-            continue;
-        header->setSectionHidden(c, w == 0);
-        if (w <= 0)
-            continue;
-        int pixels = w / TwipsPerPixel;
-        // The serial column always has room for its eight digits.
-        if (c == 0)
-            pixels = std::max(pixels, m_list->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
-        header->resizeSection(c, pixels);
+        const ColumnChange change = changes[size_t(c)];
+        if (change != ColumnChange::Keep)
+            header->setSectionHidden(c, change == ColumnChange::Hide);
+        if (header->isSectionHidden(c))
+            spaces.push_back({ColumnSpace::Hidden, 0});
+        else if (change == ColumnChange::Fit)
+            spaces.push_back({isSharedColumn(c) ? ColumnSpace::Shared : ColumnSpace::Content, neededWidth(c)});
+        else
+            spaces.push_back({ColumnSpace::Kept, header->sectionSize(c)});
     }
+    const std::vector<int> widths = fitColumnWidths(spaces, listWidth);
+    for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
+        if (widths[size_t(c)] >= 0)
+            header->resizeSection(c, widths[size_t(c)]);
+    }
+    m_sizing = wasSizing;
 }
 
 bool SurveyWindow::mayClose()
@@ -169,13 +230,23 @@ void SurveyWindow::closing()
     const QHeaderView *header = m_list->horizontalHeader();
     for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
         order.push_back(header->visualIndex(c) + 1);
-    // The window's own size, as it is restored: the frame around it is the main window's.
-    m_document->closing(width() * TwipsPerPixel, height() * TwipsPerPixel, columnWidthsTwips(), order);
+    // The window's own size, as it is restored: the frame around it is the main window's. A
+    // maximised window has no size of its own, and the default layout no widths to keep.
+    const bool maximised = parentWidget() && parentWidget()->isMaximized();
+    const QSize size = maximised ? QSize() : this->size();
+    m_document->closing(size.width() * TwipsPerPixel, size.height() * TwipsPerPixel,
+                        m_followWidth ? std::vector<int>() : columnWidthsTwips(), order);
 }
 
 bool SurveyWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        // The default layout fits the list whatever its width, scroll bar or not. The width
+        // is the event's: a list on its way to the screen is not visible yet.
+        if (watched == m_list->viewport() && m_followWidth && !m_sizing)
+            sizeColumnsTo(-1, true, static_cast<QResizeEvent *>(event)->size().width());
+        break;
     case QEvent::FocusIn:
         if (watched == m_list)
             m_document->listFocused();

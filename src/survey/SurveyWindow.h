@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AppContext;
@@ -25,6 +26,11 @@ public:
     // The View column commands: option 1..7 one column, 0 all, -1 auto size.
     void sizeColumns(int option, bool show);
     std::vector<int> columnWidthsTwips() const;
+    // The size the last current survey window was given, when one was stored.
+    std::optional<QSize> storedSize() const { return m_storedSize; }
+    // True while the columns follow the list's width: the default layout, until the user
+    // sets a column's width.
+    bool columnsFollowWidth() const { return m_followWidth; }
     QSize sizeHint() const override;
     // Whether the window may close; asks about unsaved changes.
     bool mayClose();
@@ -37,7 +43,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    int listWidthTwips() const;
+    int listWidth() const;
+    void sizeColumnsTo(int option, bool show, int listWidth);
+    // The least width that shows a column's title and every value it can hold.
+    int neededWidth(int column) const;
     void takeFocus();
 
     AppContext &m_ctx;
@@ -46,5 +55,7 @@ private:
     QTableView *m_list;
     bool m_followFocus = false; // focus taken because the mouse moved over the window
     bool m_closed = false;
-    QSize m_storedSize;
+    bool m_followWidth = false;
+    bool m_sizing = false; // the window sizes the columns itself, not the user
+    std::optional<QSize> m_storedSize;
 };

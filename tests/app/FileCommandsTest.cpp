@@ -94,6 +94,68 @@ TEST_F(FileCommands, SavingANewSurveyAsksForANameThenWritesAndCopiesToAutoExport
     EXPECT_EQ(tc.readFile("Ambulator/AutoExport/North.PDB"), tc.readFile("surveys/North.PDB"));
 }
 
+TEST_F(FileCommands, ANameWithoutASurveySuffixIsSavedWithPdbSoOpenOffersIt)
+{
+    const struct
+    {
+        const char *command;
+        const char *chosen;
+        const char *written;
+    } cases[] = {
+        {"mnuFileSave", "Survey0001", "Survey0001.PDB"},
+        {"mnuFileSave", "North.csv", "North.csv"},
+        {"mnuFileSave", "north.Pdb", "north.Pdb"},
+        {"mnuFileSave", "notes.txt", "notes.txt.PDB"},
+        {"mnuFileSaveAs", "South", "South.PDB"},
+        {"mnuFileSaveAs", "South.CSV", "South.CSV"},
+    };
+    for (const auto &c : cases) {
+        trigger("mnuFileNew");
+        SurveyDocument *survey = ctx().currentSurvey;
+        ASSERT_TRUE(survey->createNewRecord(1000001, 0, QString()));
+        ctx().settings.recentFiles = QStringList(4);
+        tc.dialogs.files = {tc.path(c.chosen)};
+        trigger(c.command);
+        const QString written = tc.path(c.written);
+        EXPECT_TRUE(QFile::exists(written)) << c.command << " " << c.chosen;
+        EXPECT_EQ(survey->caption(), written) << c.chosen;
+        EXPECT_EQ(survey->dmaName, QString(c.written)) << c.chosen;
+        EXPECT_EQ(ctx().settings.recentFiles[0], written) << c.chosen;
+        if (QString(c.written) != c.chosen)
+            EXPECT_FALSE(QFile::exists(tc.path(c.chosen))) << c.chosen;
+    }
+
+    // The replace question names the file that would be replaced.
+    trigger("mnuFileNew");
+    ASSERT_TRUE(ctx().currentSurvey->createNewRecord(1000002, 0, QString()));
+    tc.dialogs.messages.clear();
+    tc.dialogs.files = {tc.path("Survey0001")};
+    tc.dialogs.answers = {Dialogs::No};
+    trigger("mnuFileSave");
+    EXPECT_EQ(prompts(), QStringList{text(337) + tc.path("Survey0001.PDB") + "?"});
+    EXPECT_TRUE(ctx().currentSurvey->neverBeenSaved);
+}
+
+TEST_F(FileCommands, ChoosersGivenTheWindowsDefaultFolderStartAtTheHomeFolder)
+{
+#ifdef Q_OS_WIN
+    const QString here = QStringLiteral("C:\\");
+#else
+    const QString here = QDir::homePath();
+#endif
+    ctx().settings.forceNewPath = true;
+    ctx().settings.forcePath = QStringLiteral("C:\\");
+    trigger("mnuFileOpen");
+    EXPECT_EQ(tc.dialogs.startFolders, QStringList{here});
+
+    trigger("mnuFileNew");
+    ASSERT_TRUE(ctx().currentSurvey->createNewRecord(1000001, 0, QString()));
+    trigger("mnuFileSave");
+    trigger("mnuFileSaveAs");
+    const QString folder = here.endsWith(u'/') || here.endsWith(u'\\') ? here : here + u'/';
+    EXPECT_EQ(tc.dialogs.proposedPaths, (QStringList{folder + "Survey0001", folder + "Survey0001"}));
+}
+
 TEST_F(FileCommands, SaveOfASavedSurveyAsksNothingAndWritesToItsPath)
 {
     const QString path = surveyFile("Riverside.PDB", {1000001, 1000002});
@@ -138,7 +200,7 @@ TEST_F(FileCommands, SaveAsAsksBeforeReplacingAFile)
     EXPECT_EQ(ctx().currentSurvey->caption(), other);
 }
 
-TEST_F(FileCommands, ExportAppendsCsvEvenToACsvNameAndListsTheChosenName)
+TEST_F(FileCommands, ExportAppendsCsvEvenToACsvNameAndListsTheWrittenName)
 {
     ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001})), nullptr);
     const QString chosen = tc.path("out.csv");
@@ -147,11 +209,26 @@ TEST_F(FileCommands, ExportAppendsCsvEvenToACsvNameAndListsTheChosenName)
     EXPECT_EQ(tc.dialogs.fileCaptions, QStringList{text(332)});
     EXPECT_TRUE(QFile::exists(chosen + ".csv"));
     EXPECT_FALSE(QFile::exists(chosen));
-    EXPECT_EQ(ctx().settings.recentFiles[0], chosen);
+    EXPECT_EQ(ctx().settings.recentFiles[0], chosen + ".csv");
     EXPECT_TRUE(QFile::exists(tc.path("Ambulator/AutoExport/out.csv.csv")));
     EXPECT_TRUE(tc.readFile("out.csv.csv").contains(text(500).toUtf8())) << "written in export form";
     EXPECT_FALSE(ctx().currentSurvey->neverBeenSaved);
     EXPECT_EQ(ctx().currentSurvey->caption(), tc.path("A.PDB")) << "an export leaves the survey's own file alone";
+}
+
+TEST_F(FileCommands, AnExportListedInTheRecentFilesOpensFromThere)
+{
+    ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001, 1000002})), nullptr);
+    tc.dialogs.files = {tc.path("Export1")};
+    trigger("mnuFileExport");
+    EXPECT_EQ(ctx().settings.recentFiles[0], tc.path("Export1.csv"));
+    EXPECT_EQ(window->action("mnuFileMRU1")->data().toString(), tc.path("Export1.csv"));
+
+    trigger("mnuFileMRU1");
+    EXPECT_TRUE(tc.dialogs.messages.isEmpty()) << prompts().join("|").toStdString();
+    ASSERT_EQ(surveyWindows().size(), 2);
+    EXPECT_EQ(surveyWindows()[1]->document()->caption(), tc.path("Export1.csv"));
+    EXPECT_EQ(surveyWindows()[1]->document()->recordCount(), 2);
 }
 
 TEST_F(FileCommands, AFailedWriteIsReportedAndTheSurveyStaysUnsaved)
@@ -334,10 +411,45 @@ TEST_F(FileCommands, HubSearchFindsASerialWrittenWithoutItsLeadingZero)
     EXPECT_EQ(prompts(), QStringList{"Unable to find file with serial number 07654321"});
 }
 
-TEST_F(FileCommands, HubSearchWithoutAHubSaysSo)
+TEST_F(FileCommands, HubSearchSelectsTheLoggerByItsSerialNotByText)
+{
+    // Each serial's digits also stand inside another line's serial, before it in the list.
+    QDir().mkpath(tc.path("Noctahub"));
+    surveyFile("Noctahub/East.PDB", {10000070, 21000007, 1000007, 2100000});
+    const struct
+    {
+        const char *argument;
+        qint32 selected;
+    } cases[] = {
+        {"/s=1000007", 1000007},
+        {"/s=01000007", 1000007},
+        {"/s=2100000", 2100000},
+        {"/s=10000070", 10000070},
+    };
+    for (const auto &c : cases) {
+        processCommandLine(ctx(), {c.argument});
+        ASSERT_NE(ctx().currentSurvey, nullptr);
+        SurveyDocument *survey = ctx().currentSurvey;
+        EXPECT_EQ(survey->lineSerial(survey->selLine()), c.selected) << c.argument;
+    }
+    EXPECT_EQ(surveyWindows().size(), 1);
+    EXPECT_TRUE(tc.dialogs.messages.isEmpty());
+
+    // View > Logger goes the same way.
+    tc.dialogs.inputs = {QString("1000007")};
+    viewLoggerCommand(ctx());
+    EXPECT_EQ(ctx().currentSurvey->lineSerial(ctx().currentSurvey->selLine()), 1000007);
+}
+
+TEST_F(FileCommands, HubSearchWithoutAHubSaysWhereItLookedAndWhatToCreate)
 {
     EXPECT_FALSE(showLoggerFromHub(ctx(), "01234567"));
-    EXPECT_EQ(prompts(), QStringList{"Unable to find Noctahub directory"});
+    ASSERT_EQ(prompts().size(), 1);
+    const QString prompt = prompts()[0];
+    EXPECT_TRUE(prompt.startsWith("Unable to find Noctahub directory")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(text(710) + QDir::toNativeSeparators(ctx().dataFolder))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith(text(711))) << prompt.toStdString();
+    EXPECT_FALSE(text(711).isEmpty());
 }
 
 TEST_F(FileCommands, ViewLoggerTakesAFreshSerialFromTheSettingsOrAsks)

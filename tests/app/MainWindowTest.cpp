@@ -1,13 +1,17 @@
 #include "WindowFixture.h"
 
 #include "app/FileCommands.h"
+#include "core/WindowPlacement.h"
+#include "survey/SurveyLayout.h"
 #include "survey/SurveyCommands.h"
 #include "survey/SurveyLoader.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -110,7 +114,11 @@ TEST_F(MainWindowTest, PlacementNeedsAllFourValues)
     ctx().store.writeString("MainWidth", "12000");
     ctx().store.writeString("MainHeight", "");
     MainWindow partial(ctx());
-    EXPECT_EQ(partial.size(), QSize(640, 480));
+    // As on first run: most of the screen, where 640 by 480 cut the survey list.
+    const QRect available = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(partial.geometry(), firstRunMainGeometry(available));
+    EXPECT_GE(partial.width(), available.width() * 85 / 100);
+    EXPECT_GE(partial.height(), available.height() * 85 / 100);
 
     ctx().store.writeString("MainHeight", "9000");
     MainWindow placed(ctx());
@@ -229,9 +237,14 @@ TEST_F(MainWindowTest, TheLastCurrentSurveyHandsItsLayoutToTheNextWindow)
 {
     window->resize(1200, 900);
     const QString path = surveyFile("A.PDB", {1000001});
+    // Beside another survey the window opens cascaded, in a size of its own.
+    ASSERT_NE(openSurvey(ctx(), surveyFile("B.PDB", {1000002})), nullptr);
     ASSERT_NE(openSurvey(ctx(), path), nullptr);
-    SurveyWindow *first = surveyWindows()[0];
-    first->resize(700, 400);
+    SurveyWindow *first = surveyWindows()[1];
+    QWidget *frame = first->parentWidget();
+    frame->resize(frame->size() - first->size() + QSize(700, 400));
+    QApplication::processEvents();
+    ASSERT_EQ(first->size(), QSize(700, 400));
     QHeaderView *header = first->list()->horizontalHeader();
     header->moveSection(header->visualIndex(SurveyDocument::UserCommentsColumn), 0);
     header->resizeSection(SurveyDocument::UserCommentsColumn, 123);
@@ -241,10 +254,201 @@ TEST_F(MainWindowTest, TheLastCurrentSurveyHandsItsLayoutToTheNextWindow)
     EXPECT_EQ(tc.settings->value("Settings/UserComments_ColPosition").toInt(), 1);
 
     ASSERT_NE(openSurvey(ctx(), path), nullptr);
-    SurveyWindow *next = surveyWindows()[0];
+    SurveyWindow *next = surveyWindows()[1];
     EXPECT_EQ(next->size(), QSize(700, 400)) << "the same size, not grown by its frame";
     EXPECT_EQ(next->list()->horizontalHeader()->visualIndex(SurveyDocument::UserCommentsColumn), 0);
     EXPECT_EQ(next->list()->horizontalHeader()->sectionSize(SurveyDocument::UserCommentsColumn), 123);
+}
+
+TEST_F(MainWindowTest, ASurveyWindowAloneIsMaximisedAndBesideOthersCascaded)
+{
+    window->resize(1200, 900);
+    QApplication::processEvents();
+    const QRect area = window->mdiArea()->viewport()->rect();
+    ASSERT_NE(openSurvey(ctx(), surveyFile("A.PDB", {1000001})), nullptr);
+    QMdiSubWindow *a = children()[0];
+    EXPECT_TRUE(a->isMaximized());
+    EXPECT_EQ(a->geometry(), area);
+
+    ASSERT_NE(openSurvey(ctx(), surveyFile("B.PDB", {1000002})), nullptr);
+    ASSERT_NE(openSurvey(ctx(), surveyFile("C.PDB", {1000003})), nullptr);
+    QMdiSubWindow *b = children()[1];
+    QMdiSubWindow *c = children()[2];
+    EXPECT_EQ(window->mdiArea()->activeSubWindow(), c);
+    const int step = b->geometry().top() - a->geometry().top();
+    EXPECT_GT(step, 10) << "each title bar shows";
+    for (QMdiSubWindow *w : {a, b, c}) {
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_TRUE(area.contains(w->geometry()));
+        EXPECT_GT(w->width(), area.width() / 2) << "room for a survey list";
+        EXPECT_GT(w->height(), area.height() / 2);
+    }
+    EXPECT_EQ(b->pos() - a->pos(), QPoint(step, step));
+    EXPECT_EQ(c->pos() - b->pos(), QPoint(step, step));
+    // Each default layout fills its own list, without scrolling sideways.
+    for (SurveyWindow *w : surveyWindows())
+        EXPECT_EQ(w->list()->horizontalHeader()->length(), w->list()->viewport()->width());
+
+    // A maximised window has no size of its own to hand on.
+    for (QMdiSubWindow *w : children())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tc.settings->remove("Settings/DMAForm_Width");
+    ASSERT_NE(openSurvey(ctx(), tc.path("A.PDB")), nullptr);
+    EXPECT_TRUE(children()[0]->isMaximized());
+    children()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tc.settings->contains("Settings/DMAForm_Width"));
+}
+
+// Every value of a fixed form and every title whole: a cell's text fits between the margins
+// the list draws it in, a title in what its header section asks for.
+void expectNothingCut(SurveyWindow *w, const char *when)
+{
+    const QTableView *list = w->list();
+    const QHeaderView *header = list->horizontalHeader();
+    const SurveyDocument *survey = w->document();
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int c = 0; c < SurveyDocument::ColumnCount; ++c) {
+        EXPECT_FALSE(header->isSectionHidden(c)) << when << " column " << c;
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << when << " title of column " << c;
+        if (isSharedColumn(c))
+            continue;
+        for (int line = 1; line <= survey->lineCount(); ++line) {
+            const QString value = survey->lineText(line, c);
+            EXPECT_GE(header->sectionSize(c) - 2 * margin, list->fontMetrics().horizontalAdvance(value))
+                << when << " column " << c << " value " << value.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheDefaultLayoutCutsNoValueNorTitle)
+{
+    window->resize(1280, 770);
+    QApplication::processEvents();
+    for (int i = 1; i <= 3; ++i) {
+        LoggerRecord r = logger(88888880 + i, QStringLiteral("Hydrant at the corner of Mill Lane %1").arg(i), qint16(98 + i));
+        r.setReading(1, {QStringLiteral("2028/08/28"), QStringLiteral("W"), qint16(98 + i), 100});
+        ctx().table.slot[size_t(i)] = r;
+    }
+    ctx().table.surveyCount = 3;
+    ASSERT_EQ(writeSurveyFile(ctx(), tc.path("Wide.PDB"), false, false), SurveyFileOk);
+    ASSERT_NE(openSurvey(ctx(), tc.path("Wide.PDB")), nullptr);
+    QApplication::processEvents();
+    SurveyWindow *w = surveyWindows()[0];
+    expectNothingCut(w, "maximised");
+
+    // The free-text columns share what the others leave, and the list needs no scrolling.
+    const QHeaderView *header = w->list()->horizontalHeader();
+    const int comment = header->sectionSize(SurveyDocument::Comment1Column);
+    EXPECT_NEAR(header->sectionSize(SurveyDocument::Comment2Column), comment, 1);
+    EXPECT_NEAR(header->sectionSize(SurveyDocument::UserCommentsColumn), comment, 1);
+    EXPECT_EQ(header->length(), w->list()->viewport()->width());
+
+    // A sorted column shows its arrow beside a whole title.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(SurveyDocument::DateColumn) + 5, header->height() / 2));
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    expectNothingCut(w, "sorted");
+
+    // Narrower than its columns, the list scrolls rather than cut a value.
+    window->resize(640, 480);
+    QApplication::processEvents();
+    expectNothingCut(w, "narrow");
+    EXPECT_GT(w->list()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(MainWindowTest, WidthsTheUserSetsAreKeptWithTheLayout)
+{
+    window->resize(1200, 900);
+    QApplication::processEvents();
+    const QString path = surveyFile("A.PDB", {1000001});
+    ASSERT_NE(openSurvey(ctx(), path), nullptr);
+    QHeaderView *header = surveyWindows()[0]->list()->horizontalHeader();
+    EXPECT_TRUE(surveyWindows()[0]->columnsFollowWidth());
+    header->resizeSection(SurveyDocument::DateColumn, 150);
+    header->resizeSection(SurveyDocument::Comment1Column, 90);
+    std::vector<int> widths;
+    for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
+        widths.push_back(header->sectionSize(c));
+
+    window->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(SurveyDocument::DateColumn), 150) << "a resize keeps them";
+    EXPECT_EQ(header->sectionSize(SurveyDocument::Comment1Column), 90);
+
+    surveyWindows()[0]->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(openSurvey(ctx(), path), nullptr);
+    QApplication::processEvents();
+    header = surveyWindows()[0]->list()->horizontalHeader();
+    for (int c = 0; c < SurveyDocument::ColumnCount; ++c)
+        EXPECT_EQ(header->sectionSize(c), widths[size_t(c)]) << "column " << c;
+    EXPECT_FALSE(surveyWindows()[0]->columnsFollowWidth());
+}
+
+// The order of the list's columns as the user sees them: the logical column at each place.
+std::vector<int> columnOrder(const QHeaderView *header)
+{
+    std::vector<int> order;
+    for (int place = 0; place < header->count(); ++place)
+        order.push_back(header->logicalIndex(place));
+    return order;
+}
+
+TEST_F(MainWindowTest, AColumnOrderMadeByDragsComesBackTheSame)
+{
+    using Drag = std::pair<int, int>; // from place, to place
+    const std::vector<std::vector<Drag>> cases = {
+        {},
+        {{10, 0}},
+        {{6, 0}, {6, 2}},
+        {{10, 1}, {7, 2}},
+        {{4, 2}, {9, 0}},
+        {{7, 3}, {7, 5}},
+        {{5, 3}, {8, 2}},
+        {{2, 0}, {3, 1}},
+        {{0, 10}, {0, 9}, {0, 8}, {0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}}, // reversed
+    };
+    const QString path = surveyFile("A.PDB", {1000001});
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_NE(openSurvey(ctx(), path), nullptr);
+        QHeaderView *header = surveyWindows()[0]->list()->horizontalHeader();
+        for (const Drag &d : cases[i])
+            header->moveSection(d.first, d.second);
+        const std::vector<int> made = columnOrder(header);
+        surveyWindows()[0]->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_NE(openSurvey(ctx(), path), nullptr);
+        EXPECT_EQ(columnOrder(surveyWindows()[0]->list()->horizontalHeader()), made) << "case " << i;
+        surveyWindows()[0]->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MainWindowTest, StoredPositionsThatAreNoOrderGiveTheDefaultOrder)
+{
+    const QString path = surveyFile("A.PDB", {1000001});
+    const std::vector<int> defaultOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const struct
+    {
+        const char *name;
+        std::vector<int> positions; // by column
+    } cases[] = {
+        {"twice the same place", {2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"a place past the end", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
+        {"a place before the start", {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const auto &c : cases) {
+        for (int col = 0; col < SurveyDocument::ColumnCount; ++col)
+            ctx().store.writeInt(columnKeyName(col) + "_ColPosition", c.positions[size_t(col)]);
+        ASSERT_NE(openSurvey(ctx(), path), nullptr);
+        EXPECT_EQ(columnOrder(surveyWindows()[0]->list()->horizontalHeader()), defaultOrder) << c.name;
+        // Closing stores a proper order again; the next case writes its own.
+        surveyWindows()[0]->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

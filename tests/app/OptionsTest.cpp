@@ -161,4 +161,61 @@ TEST_F(OptionsTest, ChosenFolderReplacesThePathOnlyWhenItExists)
     EXPECT_EQ(options.defaultPath, QDir::toNativeSeparators(tc.dir.path()));
 }
 
+// Where the Windows program's default folder "C:\" stands on this system.
+QString windowsDefaultHere()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\");
+#else
+    return QDir::toNativeSeparators(QDir::homePath());
+#endif
+}
+
+TEST_F(OptionsTest, TheWindowsDefaultFolderIsTheHomeFolderOnOtherSystems)
+{
+    const struct
+    {
+        const char *stored;
+        QString shown;
+    } cases[] = {
+        {"C:\\", windowsDefaultHere()},
+        {"c:\\", windowsDefaultHere()},
+        {"C:/", windowsDefaultHere()},
+        {"/srv/surveys", "/srv/surveys"},
+        {"C:\\surveys", "C:\\surveys"},
+    };
+    for (const auto &c : cases) {
+        ctx().settings.forcePath = c.stored;
+        Options options(ctx());
+        EXPECT_EQ(options.defaultPath, c.shown) << c.stored;
+    }
+
+    // The folder chooser starts there too.
+    ctx().settings.forcePath = QStringLiteral("C:\\");
+    Options options(ctx());
+    options.chooseFolder();
+    EXPECT_EQ(tc.dialogs.startFolders, QStringList{windowsDefaultHere()});
+}
+
+TEST_F(OptionsTest, EachPortNumberNamesTheSystemPortItStandsFor)
+{
+    Options options(ctx());
+    const struct
+    {
+        QStringList system;
+        QStringList shown; // ports 1..4
+    } cases[] = {
+        {{}, {text(713), text(713), text(713), text(713)}},
+        {{"ttyUSB0"}, {"ttyUSB0", text(713), text(713), text(713)}},
+        {{"COM3", "COM7", "COM1", "COM9", "COM4"}, {"COM3", "COM7", "COM1", "COM9"}},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        for (int i = 0; i < Options::PortButtons; ++i)
+            shown.append(options.portDevice(i, c.system));
+        EXPECT_EQ(shown, c.shown) << c.system.join(",").toStdString();
+    }
+    EXPECT_FALSE(text(713).isEmpty());
+}
+
 } // namespace

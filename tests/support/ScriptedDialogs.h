@@ -29,6 +29,7 @@ public:
     QStringList files;           // answers for file choosers; cancel when empty
     QStringList fileCaptions;
     QStringList proposedPaths;   // what the save choosers proposed
+    QStringList startFolders;    // where the open and folder choosers started
     // Runs while a message box is open, before it is answered (the user doing something).
     std::function<void(const QString &prompt)> whileMessageOpen;
     // What is typed into the reading dialog, one entry per OK; cancel when it runs out.
@@ -61,9 +62,10 @@ public:
         inputPrompts.append(prompt);
         return inputs.isEmpty() ? std::nullopt : inputs.takeFirst();
     }
-    QString openFileName(const QString &caption, const QString &, const QString &) override
+    QString openFileName(const QString &caption, const QString &folder, const QString &) override
     {
         fileCaptions.append(caption);
+        startFolders.append(folder);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
     QString saveFileName(const QString &caption, const QString &proposed, const QString &) override
@@ -93,9 +95,10 @@ public:
         }
         return false;
     }
-    QString folderName(const QString &caption, const QString &) override
+    QString folderName(const QString &caption, const QString &folder) override
     {
         fileCaptions.append(caption);
+        startFolders.append(folder);
         return folders.isEmpty() ? QString() : folders.takeFirst();
     }
     bool fillDialog(FillForm &form, const std::function<bool(FillForm &)> &accept) override

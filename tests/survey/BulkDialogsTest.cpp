@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +72,35 @@ TEST_F(BulkDialogsTest, FillDialogStaysOpenOnARefusedNumberWithWhatWasTyped)
     EXPECT_EQ(form.tmpSer, 1000000);
     EXPECT_TRUE(form.useGrid);
     EXPECT_EQ(ctx().settings.fillIncrement, 20);
+}
+
+// An increment one digit too long must reach the range check whole, not cut to seven digits
+// and taken.
+TEST_F(BulkDialogsTest, IncrementBoxesHoldEightDigitsSoTheRangeCheckSeesThem)
+{
+    ctx().settings.fillIncrement = 5;
+    FillForm form = fillForm(ctx(), SurveyDocument(ctx()));
+    form.number = QStringLiteral("1");
+    FillDialog fill(form, [this](FillForm &f) { return acceptFillForm(ctx(), f); });
+    Options options(ctx());
+    OptionsDialog optionsDialog(options);
+    const struct
+    {
+        QDialog *dialog;
+        const char *box;
+    } cases[] = {{&fill, "TxtIncr"}, {&optionsDialog, "TxtSerialIncr"}};
+    for (const auto &c : cases) {
+        tc.dialogs.messages.clear();
+        c.dialog->show();
+        QLineEdit *box = control<QLineEdit>(*c.dialog, c.box);
+        box->clear();
+        QTest::keyClicks(box, "10000000");
+        EXPECT_EQ(box->text(), QString("10000000")) << c.box;
+        click(*c.dialog, "cmdOK");
+        EXPECT_TRUE(c.dialog->isVisible()) << c.box;
+        EXPECT_EQ(prompts(), QStringList{text(251)}) << c.box;
+        EXPECT_EQ(ctx().settings.fillIncrement, 5) << c.box;
+    }
 }
 
 TEST_F(BulkDialogsTest, DateDialogTrimsTheDateAndRefusesAnInvalidOne)
@@ -132,6 +162,26 @@ TEST_F(BulkDialogsTest, OptionsWindowShowsTheSettingsAndTakesThePortAtOnce)
     EXPECT_EQ(ctx().settings.comPort, 3);
     EXPECT_FALSE(ctx().settings.useModem);
     EXPECT_FALSE(ctx().settings.enHistEdit);
+}
+
+TEST_F(BulkDialogsTest, OptionsWindowLabelsTheLocationListAndNamesTheSystemPorts)
+{
+    Options options(ctx());
+    OptionsDialog dialog(options, nullptr, {"ttyUSB0", "ttyS0"});
+    dialog.show();
+    QLabel *label = control<QLabel>(dialog, "lblAddress2");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), text(712));
+    EXPECT_EQ(label->buddy(), control<QComboBox>(dialog, "cboAddress2"));
+    EXPECT_TRUE(label->isVisible());
+
+    const QStringList expected = {"ttyUSB0", "ttyS0", text(713), text(713)};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *device = control<QLabel>(dialog, QStringLiteral("lblComPortDevice%1").arg(i).toLatin1().constData());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->text(), expected[i]) << i;
+        EXPECT_TRUE(device->isVisible()) << i;
+    }
 }
 
 TEST_F(BulkDialogsTest, NewLocationSystemRetitlesEveryOpenSurvey)

@@ -29,6 +29,7 @@ public:
     QString activeDocumentCaption() const override { return QString(); }
     QString activeDocumentText() const override { return QString(); }
     void setActiveDocumentCaption(const QString &) override {}
+    void bringDocumentToFront(const QString &) override {}
     void recentFilesChanged() override {}
     void interact(bool enabled) override { interactCalls.append(enabled); }
     QList<SurveyDocument *> surveyDocuments() const override { return {}; }

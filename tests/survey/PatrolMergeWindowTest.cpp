@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextEdit>
 
 using MergeCommands = WindowFixture;
 
@@ -107,6 +109,74 @@ TEST_F(MergeCommands, MergeByLocationIntoANeverSavedSurveyIsRefusedAtOnce)
     QDir::setCurrent(workingFolder);
     EXPECT_EQ(tc.readFile("West.pdb"), before);
     EXPECT_EQ(QDir(tc.dir.path()).entryList({"*.0*", "Survey*"}), QStringList());
+}
+
+TEST_F(MergeCommands, TheReportComesToTheFrontShowingEveryLine)
+{
+    window->resize(1200, 900);
+    QApplication::processEvents();
+    const struct
+    {
+        const char *command;
+        const char *report;
+        int leastLines; // the patrol merge lists the 40 loggers the destination lacks
+    } cases[] = {{"mnuFileMerge", "Merge DMA_North.pdb.log", 40}, {"mnuFileMergeByCoordinate", "Merge North.pdb.log", 5}};
+    for (const auto &c : cases) {
+        for (QMdiSubWindow *w : children())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Loggers the destination lacks make the report longer than a new window shows.
+        QList<qint32> patrolSerials;
+        for (int i = 0; i < 40; ++i)
+            patrolSerials.append(1000100 + i);
+        const QString north = surveyFile("North.pdb", {1000001, 1000002});
+        const QString patrolPath = surveyFile("DMA_North.pdb", patrolSerials);
+        ASSERT_NE(openSurvey(ctx(), std::string(c.command) == "mnuFileMerge" ? patrolPath : north), nullptr);
+        tc.dialogs.files = {std::string(c.command) == "mnuFileMerge" ? north : patrolPath};
+        trigger(c.command);
+
+        QMdiSubWindow *front = window->mdiArea()->subWindowList(QMdiArea::StackingOrder).last();
+        EXPECT_EQ(front->windowTitle(), QString(c.report)) << c.command;
+        EXPECT_EQ(window->mdiArea()->activeSubWindow(), front) << c.command;
+        auto *text = front->findChild<QTextEdit *>();
+        ASSERT_NE(text, nullptr) << c.command;
+        EXPECT_GT(text->document()->lineCount(), c.leastLines) << c.command;
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << c.command << ": every line in sight";
+        EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << c.command;
+        EXPECT_TRUE(window->mdiArea()->viewport()->rect().contains(front->geometry())) << c.command;
+        EXPECT_NE(ctx().currentSurvey, nullptr) << "the merged survey is still the one the commands act on";
+    }
+}
+
+TEST_F(MergeCommands, TheChooserStartsInTheDefaultFolderNotTheProgramFolder)
+{
+#ifdef Q_OS_WIN
+    const QString home = QStringLiteral("C:\\");
+#else
+    const QString home = QDir::homePath();
+#endif
+    ASSERT_NE(openSurvey(ctx(), surveyFile("North.pdb", {1000001})), nullptr);
+    const struct
+    {
+        const char *name;
+        bool force;
+        QString forcePath;
+        QString lastUsed;
+        QString start;
+    } cases[] = {
+        {"the folder last used", false, "C:\\", tc.path("surveys/"), tc.path("surveys/")},
+        {"nothing used yet: the default folder", false, "C:\\", "", home},
+        {"the folder the options fix", true, tc.path("fixed"), tc.path("surveys/"), tc.path("fixed")},
+    };
+    for (const auto &c : cases) {
+        ctx().settings.forceNewPath = c.force;
+        ctx().settings.forcePath = c.forcePath;
+        ctx().settings.defaultPath = c.lastUsed;
+        tc.dialogs.startFolders.clear();
+        trigger("mnuFileMerge"); // cancelled
+        trigger("mnuFileMergeByCoordinate");
+        EXPECT_EQ(tc.dialogs.startFolders, QStringList(2, c.start)) << c.name;
+    }
 }
 
 TEST_F(MergeCommands, NeedACurrentSurveyWithLoggers)

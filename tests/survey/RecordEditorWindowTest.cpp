@@ -7,6 +7,11 @@
 #include "survey/SurveyLoader.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +28,7 @@ protected:
         : editor(std::make_unique<RecordEditorWindow>(ctx()))
     {
         ctx().editor = editor.get();
+        window->attachEditor(editor.get());
     }
     ~RecordEditorWindowTest() override
     {
@@ -282,6 +288,126 @@ TEST_F(RecordEditorWindowTest, NextAndPreviousFollowTheSurveyList)
     EXPECT_EQ(survey->selLine(), 2);
     EXPECT_EQ(control<QLineEdit>("txtSerNum")->text(), "01000002");
     EXPECT_TRUE(control<QCheckBox>("CheckAutoIncrement")->isChecked());
+}
+
+QRect globalRect(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+TEST_F(RecordEditorWindowTest, OpensBesideOrInsideTheMainWindowNeverOverItsMenus)
+{
+    openThree();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *name;
+        QRect main;
+        bool beside;
+    } cases[] = {
+        {"room on the right", QRect(screen.left(), screen.top(), screen.width() / 3, screen.height() * 3 / 4), true},
+        {"room on the left", QRect(screen.right() - screen.width() / 3, screen.top() + 50, screen.width() / 3, 500), true},
+        {"no room beside it", screen.adjusted(20, 20, -20, -20), false},
+    };
+    for (const auto &c : cases) {
+        tc.settings->remove("Settings/EditorLeft");
+        tc.settings->remove("Settings/EditorTop");
+        window->setGeometry(c.main);
+        QApplication::processEvents();
+        RecordEditorWindow fresh(ctx()); // as in a new run: placed when first shown
+        window->attachEditor(&fresh);
+        fresh.showEditor();
+        QApplication::processEvents();
+        const QRect placed = fresh.frameGeometry();
+        const QRect main = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed)) << c.name;
+        EXPECT_FALSE(placed.intersects(globalRect(window->menuBar()))) << c.name;
+        EXPECT_FALSE(placed.intersects(globalRect(window->findChild<QToolBar *>()))) << c.name;
+        if (c.beside)
+            EXPECT_FALSE(placed.intersects(main)) << c.name;
+        else
+            EXPECT_TRUE(globalRect(window->centralWidget()).contains(placed.topLeft())) << c.name;
+        fresh.hideEditor();
+    }
+}
+
+TEST_F(RecordEditorWindowTest, KeepsItsPlaceBetweenRuns)
+{
+    openThree();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const QPoint chosen = screen.topLeft() + QPoint(30, 40);
+    {
+        RecordEditorWindow first(ctx());
+        window->attachEditor(&first);
+        first.showEditor();
+        first.move(chosen);
+        QApplication::processEvents();
+        first.hideEditor();
+    }
+    RecordEditorWindow next(ctx());
+    window->attachEditor(&next);
+    next.showEditor();
+    QApplication::processEvents();
+    EXPECT_EQ(next.pos(), chosen);
+
+    // A place on no screen any more (a screen taken away) is not used.
+    ctx().store.writeInt("EditorLeft", (screen.right() + 2000) * 15);
+    RecordEditorWindow lost(ctx());
+    window->attachEditor(&lost);
+    lost.showEditor();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(lost.frameGeometry()));
+}
+
+TEST_F(RecordEditorWindowTest, HistoryColumnsFitTheirContentAndTheList)
+{
+    SurveyDocument *survey = openThree();
+    LoggerRecord r = survey->record(1);
+    r.setReading(1, {QStringLiteral("2028/08/28"), QStringLiteral("W"), 100, 100});
+    editor->showRecord(r);
+    editor->showEditor();
+    QApplication::processEvents();
+    auto *history = control<QTreeWidget>("ListViewEditBox");
+    const QHeaderView *header = history->header();
+    const int margin = history->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, history) + 1;
+    const QTreeWidgetItem *row = history->topLevelItem(0);
+    for (int c = 0; c < history->columnCount(); ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "title of column " << c;
+        EXPECT_GE(header->sectionSize(c) - 2 * margin, history->fontMetrics().horizontalAdvance(row->text(c)))
+            << "value of column " << c;
+    }
+    EXPECT_LE(header->length(), history->viewport()->width()) << "every column in sight";
+}
+
+TEST_F(RecordEditorWindowTest, TheMainWindowsShortcutsWorkWhileTheEditorHasTheFocus)
+{
+    SurveyDocument *survey = openThree();
+    const QString path = survey->caption();
+    const QByteArray before = tc.readFile("Riverside.PDB");
+    editor->showEditor();
+    auto press = [this](QKeySequence keys) {
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        auto *box = control<QLineEdit>("txtComments1");
+        box->setFocus();
+        QTest::keySequence(box, keys);
+        QApplication::processEvents();
+    };
+
+    tc.dialogs.inputs = {QString("Logger")};
+    press(QKeySequence::Find);
+    EXPECT_EQ(tc.dialogs.inputPrompts, QStringList{text(149)});
+    EXPECT_EQ(survey->selLine(), 1);
+    press(QKeySequence::FindNext);
+    EXPECT_EQ(survey->selLine(), 2);
+
+    press(QKeySequence::Open);
+    EXPECT_EQ(tc.dialogs.fileCaptions, QStringList{text(318)});
+
+    ASSERT_TRUE(survey->createNewRecord(1000009, 0, QString()));
+    press(QKeySequence::Save);
+    EXPECT_FALSE(survey->askForSave);
+    EXPECT_NE(tc.readFile("Riverside.PDB"), before) << path.toStdString();
 }
 
 } // namespace
