@@ -17,12 +17,15 @@ ExternalProgram::ExternalProgram(const QString &path) : m_path(path) {}
 
 ExternalProgram::~ExternalProgram()
 {
-    // A program still running belongs to the user now: let it go rather than kill it.
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
+    // A process left to finish on its own would outlive its owner and never be reaped: end
+    // it, asking first and insisting only when it does not go.
+    if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(3000)) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
     }
-    delete m_process;
 }
 
 bool ExternalProgram::exists() const
@@ -33,7 +36,7 @@ bool ExternalProgram::exists() const
 bool ExternalProgram::start()
 {
     if (!m_process)
-        m_process = new QProcess;
+        m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_path);
     m_process->setArguments({});
     m_process->setWorkingDirectory(QFileInfo(m_path).absolutePath());

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <memory>
+
 class QProcess;
 
 // An outside program the user works in beside this one, found in the program folder.
 // It is started with an argument list, never through a shell, and asked to end without
-// waiting for it.
+// waiting for it. The program lives no longer than this object: one still running when it
+// goes is ended then.
 class ExternalProgram
 {
 public:
@@ -27,5 +30,5 @@ public:
 
 private:
     QString m_path;
-    QProcess *m_process = nullptr;
+    std::unique_ptr<QProcess> m_process;
 };
