@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Numbers the file lacks: each is reported once, however often it is looked up.
     QSet<int> missing;
-    for (const int n : {-1, 1000, 1234, int(size % 1000), int(bytes.count('\n')) % 1000}) {
+    for (const int n : {-1, 0, 1000, 1234, int(size % 1000), int(bytes.count('\n')) % 1000}) {
         if (expected.contains(n))
             continue;
         missing.insert(n);
