@@ -7,8 +7,8 @@
 # breaks a target is kept in build-fuzz/artifacts/<target>/ and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-command -v clang++ >/dev/null || { echo "clang++ is needed for fuzzing"; exit 1; }
+# clang with its runtime libraries (libFuzzer and the sanitizers), only for this build.
+scripts/install-deps.sh clang libclang-rt-dev
 seconds=${1:-60}
 only=${2:-}
 only=${only#fuzz_}
