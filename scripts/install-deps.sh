@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Noctavox needs to build, test and run; does nothing when
-# they are all present.
+# Installs the Debian packages Noctavox needs to build, test and run, and any further ones
+# named as arguments (the fuzz build's clang); does nothing when they are all present.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick poppler-utils socat fonts-liberation2
+  "$@"
 )
 
 missing=()

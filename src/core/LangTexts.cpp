@@ -75,7 +75,9 @@ bool LangTexts::lookAtFile()
             line.chop(1);
         // The key is the number in three digits and one separator character; the text
         // starts after it. The first line with a number wins.
-        if (line.size() < 4 || !line[0].isDigit() || !line[1].isDigit() || !line[2].isDigit())
+        // Plain digits only: other scripts' digits are digits to Unicode but no number here.
+        const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        if (line.size() < 4 || !digit(line[0]) || !digit(line[1]) || !digit(line[2]))
             continue;
         const int number = line.left(3).toInt();
         if (!m_texts.contains(number))

@@ -18,6 +18,10 @@ QString fullKey(const QString &section, const QString &key)
 std::optional<qint64> textToInteger(const QString &text)
 {
     const QString t = text.trimmed();
+    // Qt's whole-number conversion stops at a NUL character and calls the digits before it a
+    // number; a value with one is no number.
+    if (t.contains(QChar(u'\0')))
+        return std::nullopt;
     bool ok = false;
     const qint64 whole = t.toLongLong(&ok);
     if (ok)

@@ -56,8 +56,11 @@ bool writeThroughTemporary(const QString &path, const QByteArray &bytes, const Q
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && syncToDisk(file.handle())
-                         && (model.isEmpty() || !QFileInfo::exists(model) || takeOwnership(file.handle(), model));
+    // The sync comes last, so the one whose result counts also covers the owner and the
+    // permission bits: QSaveFile syncs once more on commit but ignores a failure there.
+    const bool written = file.write(bytes) == bytes.size() && file.flush()
+                         && (model.isEmpty() || !QFileInfo::exists(model) || takeOwnership(file.handle(), model))
+                         && syncToDisk(file.handle());
     if (!written) {
         file.cancelWriting();
         return false;

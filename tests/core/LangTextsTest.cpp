@@ -24,6 +24,17 @@ TEST(LangTexts, TakesTheLineThatStartsWithTheNumber)
     EXPECT_EQ(tc.dialogs.messages[0].buttons, 0);
 }
 
+TEST(LangTexts, OnlyPlainDigitsMakeAKey)
+{
+    // Arabic-Indic and full-width digits are digits to Unicode but no number to the key; such
+    // a line once became text 0 and hid the real one after it.
+    TestContext tc("\xD9\xA1\xD9\xA2\xD9\xA3 Arabic-Indic\n\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x91 Full-width\n"
+                   "000 Zero\n123 Plain\n");
+    EXPECT_EQ(tc.ctx->langText(0), "Zero");
+    EXPECT_EQ(tc.ctx->langText(1), "");
+    EXPECT_EQ(tc.ctx->langText(123), "Plain");
+}
+
 TEST(LangTexts, ToleratesByteOrderMarkAndCrLf)
 {
     TestContext tc("\xEF\xBB\xBF" "101 First\r\n102 Caf\xC3\xA9\r\n");

@@ -302,6 +302,12 @@ TEST(SettingsText, IntegerConversion)
     };
     for (const auto &c : cases)
         EXPECT_EQ(textToInteger(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+    // Digits before a NUL character are no number, whatever follows; the Boolean reading
+    // of the same text agrees.
+    for (const QString &text : {QString::fromLatin1("12\0abc", 6), QString::fromLatin1("7\0", 2)}) {
+        EXPECT_EQ(textToInteger(text), std::nullopt);
+        EXPECT_EQ(textToBool(text), std::nullopt);
+    }
 }
 
 } // namespace

@@ -1,18 +1,20 @@
 // Feeds arbitrary bytes to the survey reader, in program and in receiver mode; whatever it
-// accepts must write and read back to the same number of loggers.
+// accepts must write and read back to as many loggers, and every logger whose texts hold no
+// double quote to the same one, every field and reading alike. (The format writes a quote
+// inside a text as it is, unescaped, so such a text cannot come back whole.)
+
+#include "FuzzSupport.h"
 
 #include "core/AppContext.h"
 #include "core/ConsoleDialogs.h"
 #include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstdint>
-#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -30,12 +32,22 @@ struct Fixture
 
 Fixture &fixture()
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzApplication();
     static Fixture f;
     return f;
+}
+
+bool holdsQuote(const LoggerRecord &r)
+{
+    const QChar quote = u'"';
+    if (r.gridRef.contains(quote) || r.comment1.contains(quote) || r.comment2.contains(quote)
+        || r.deployed.contains(quote) || r.received.contains(quote) || r.userComments.contains(quote))
+        return true;
+    for (int k = 1; k <= LoggerRecord::NumHistories; ++k) {
+        if (r.readingDate(k).contains(quote) || r.readingStatus(k).contains(quote))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -54,11 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (readSurveyFile(f.ctx, f.input) != SurveyFileOk)
             continue;
         const int count = f.ctx.table.surveyCount;
-        if (writeSurveyFile(f.ctx, f.output, false, false) != SurveyFileOk)
-            std::abort();
+        std::vector<LoggerRecord> read;
+        for (int i = 1; i <= count; ++i)
+            read.push_back(f.ctx.table.slot[i]);
+        // Written and read back in the program's own form.
         f.ctx.table.receiverFileMode = false;
-        if (readSurveyFile(f.ctx, f.output) != SurveyFileOk || f.ctx.table.surveyCount != count)
-            std::abort();
+        FUZZ_CHECK(writeSurveyFile(f.ctx, f.output, false, false) == SurveyFileOk, QString());
+        FUZZ_CHECK(readSurveyFile(f.ctx, f.output) == SurveyFileOk && f.ctx.table.surveyCount == count, QString());
+        for (int i = 0; i < count; ++i)
+            FUZZ_CHECK(holdsQuote(read[size_t(i)]) || f.ctx.table.slot[i + 1] == read[size_t(i)], QString::number(i + 1));
     }
     f.ctx.table.receiverFileMode = false;
     return 0;
