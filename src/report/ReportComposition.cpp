@@ -16,6 +16,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 ReportSource reportSourceFromDocument(const SurveyDocument &document)
@@ -223,6 +224,26 @@ private:
     std::vector<ReportPage> m_pages;
 };
 
+// padField appended in place: a full history report makes 357,000 lines, and temporaries
+// for each of their fields would cost more than the lines themselves.
+void appendField(QString &line, QStringView text, int width)
+{
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    line.append(text.first(n));
+    for (qsizetype k = n; k < width; ++k)
+        line.append(QLatin1Char(' '));
+}
+
+void appendNumberField(QString &line, int value, int width)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const qsizetype n = std::min<qsizetype>(end - digits, width);
+    line.append(QLatin1StringView(digits, n));
+    for (qsizetype k = n; k < width; ++k)
+        line.append(QLatin1Char(' '));
+}
+
 // The logger's chosen columns as the survey list shows them.
 QString loggerColumns(const ReportOptions &options, const LoggerRecord &record)
 {
@@ -255,6 +276,7 @@ std::vector<ReportPage> composeDetailed(AppContext &ctx, const ReportSource &sou
             lineCount = 7;
         }
         const QString loggerPart = padField(formatSerial(record->serial), 14) + loggerColumns(options, *record);
+        const QString indent(loggerPart.size(), QLatin1Char(' '));
         int printed = 0;
         for (int i = 1; i <= h; ++i) {
             const QString status = printedStatus(record->readingStatus(i));
@@ -262,14 +284,14 @@ std::vector<ReportPage> composeDetailed(AppContext &ctx, const ReportSource &sou
                 continue;
             QString line;
             line.reserve(loggerPart.size() + 24);
-            line += printed == 0 ? loggerPart : QString(loggerPart.size(), QLatin1Char(' '));
-            line += padField(record->readingDate(i), 12);
-            line += padField(status, 2);
-            line += padField(QString::number(record->readingLevel(i)), 3);
-            line += padField(QString::number(record->readingSpread(i)), 2);
+            line += printed == 0 ? loggerPart : indent;
+            appendField(line, record->readingDate(i), 12);
+            appendField(line, status, 2);
+            appendNumberField(line, record->readingLevel(i), 3);
+            appendNumberField(line, record->readingSpread(i), 2);
             if (h > 1) {
                 line += QLatin1Char(' ');
-                line += padField(QString::number(i), 2);
+                appendNumberField(line, i, 2);
             }
             ++printed;
             pages.add(std::move(line));
