@@ -332,4 +332,16 @@ TEST(ReportCommand, WideHeadingsTurnThePageOrAreRefusedForPdf)
     EXPECT_TRUE(refused.err.contains("The column headings are wider than the printer page")) << refused.err.constData();
     EXPECT_FALSE(QFileInfo::exists(out + "2"));
     EXPECT_EQ(fx.run(every + QStringList{"--text"}).exitCode, 0);
+
+    // A font whose page holds less than the header and one line is refused unless the page
+    // length is given.
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Settings]\nFontSize=200\n");
+    conf.close();
+    const QStringList plain{file, "--kind", "detailed", "--text"};
+    const ToolRun tooShort = fx.run(plain);
+    EXPECT_EQ(tooShort.exitCode, 1);
+    EXPECT_TRUE(tooShort.err.contains("too short")) << tooShort.err.constData();
+    EXPECT_TRUE(tooShort.out.isEmpty());
+    EXPECT_EQ(fx.run(plain + QStringList{"--lines-per-page", "8"}).exitCode, 0);
 }
