@@ -1,6 +1,7 @@
 #include "report/ReportPrint.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -65,33 +66,44 @@ QPageLayout reportPdfLayout(QPageLayout::Orientation orientation)
     return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
-bool writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
-                    const QPageLayout &layout)
+DrawResult drawReportPages(QPagedPaintDevice &device, const std::vector<ReportPage> &pages, const QFont &font,
+                           const std::function<bool(int)> &betweenPages)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return DrawResult::Failed;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) {
+            if (betweenPages && !betweenPages(int(p))) {
+                painter.end();
+                return DrawResult::Cancelled;
+            }
+            if (!device.newPage()) {
+                painter.end();
+                return DrawResult::Failed;
+            }
+        }
+        paintReportPage(painter, pages[p], font);
+    }
+    return painter.end() ? DrawResult::Done : DrawResult::Failed;
+}
+
+DrawResult writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
+                          const QPageLayout &layout, const std::function<bool(int)> &betweenPages)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return DrawResult::Failed;
+    DrawResult result;
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(layout);
         writer.setCreator(QStringLiteral("Noctavox"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return false;
-        }
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0 && !writer.newPage()) {
-                painter.end();
-                file.cancelWriting();
-                return false;
-            }
-            paintReportPage(painter, pages[p], font);
-        }
-        if (!painter.end()) {
-            file.cancelWriting();
-            return false;
-        }
+        result = drawReportPages(writer, pages, font, betweenPages);
     }
-    return file.commit();
+    if (result != DrawResult::Done) {
+        file.cancelWriting();
+        return result;
+    }
+    return file.commit() ? DrawResult::Done : DrawResult::Failed;
 }

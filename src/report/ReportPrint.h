@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -30,7 +31,16 @@ void paintReportPage(QPainter &painter, const ReportPage &page, const QFont &fon
 // The page a report is saved on as PDF: A4 with a margin of 10 mm all round.
 QPageLayout reportPdfLayout(QPageLayout::Orientation orientation);
 
+enum class DrawResult { Done, Cancelled, Failed };
+
+// Draws the pages on a printer or PDF writer, one after another. betweenPages is called
+// before each page after the first with the number of pages drawn (the place for pending
+// events and a Cancel: return false to stop). Failed when the painter cannot begin or a new
+// page cannot be started; the caller abandons the document on anything but Done.
+DrawResult drawReportPages(QPagedPaintDevice &device, const std::vector<ReportPage> &pages, const QFont &font,
+                           const std::function<bool(int)> &betweenPages = {});
+
 // Writes the pages as PDF to path, each on a page of layout. The file appears only when it
-// is complete; on failure an earlier file stays as it was and false comes back.
-bool writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
-                    const QPageLayout &layout);
+// is complete; a failed or cancelled PDF leaves no new file and an earlier one as it was.
+DrawResult writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
+                          const QPageLayout &layout, const std::function<bool(int)> &betweenPages = {});

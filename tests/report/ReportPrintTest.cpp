@@ -2,10 +2,13 @@
 #include "report/ReportPrint.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,4 +139,38 @@ TEST(ReportPrint, HeaderStylesAddToTheReportFontAndReportLinesKeepIt)
     const int plainInk = ink(band(styled, 0), 0, 1000);
     EXPECT_GT(ink(band(styled, 1), 0, 1000), plainInk);
     EXPECT_GT(ink(band(styled, 2), 0, 1000), plainInk);
+}
+
+TEST(ReportPrint, PdfIsPutInPlaceOnlyWhenEveryPageIsDrawn)
+{
+    QTemporaryDir dir;
+    const QFont font = reportQFont(ReportFont());
+    std::vector<ReportPage> pages(3);
+    for (int p = 0; p < 3; ++p) {
+        pages[size_t(p)].number = p + 1;
+        pages[size_t(p)].lines = {{"page " + QString::number(p + 1), LineStyle::Plain}};
+    }
+    const QString out = dir.filePath("report.pdf");
+    const auto layout = reportPdfLayout(QPageLayout::Portrait);
+
+    QList<int> calls;
+    EXPECT_EQ(writeReportPdf(out, pages, font, layout, [&](int drawn) { calls << drawn; return true; }),
+              DrawResult::Done);
+    EXPECT_EQ(calls, (QList<int>{1, 2})); // between pages, never before the first
+    QProcess info;
+    info.start("pdfinfo", {out});
+    info.waitForFinished(60000);
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           3"));
+
+    // Cancelled after the first page: the earlier file stays, and no other file is left.
+    QFile earlier(out);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    EXPECT_EQ(writeReportPdf(out, pages, font, layout, [](int) { return false; }), DrawResult::Cancelled);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+
+    EXPECT_EQ(writeReportPdf(dir.filePath("missing/report.pdf"), pages, font, layout), DrawResult::Failed);
 }

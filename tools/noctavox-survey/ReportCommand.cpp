@@ -211,7 +211,7 @@ int reportCommand(AppContext &ctx, const QStringList &args, QTextStream &out, QT
 
     const std::vector<ReportPage> pages = composeReport(ctx, source, options, linesPerPage);
     if (r.pdf) {
-        if (!writeReportPdf(*r.pdf, pages, font, layout)) {
+        if (writeReportPdf(*r.pdf, pages, font, layout) != DrawResult::Done) {
             err << "cannot write the PDF file: " << *r.pdf << "\n";
             return 1;
         }
