@@ -162,6 +162,14 @@ QStringList reportDateList(const ReportSource &source)
     return dates;
 }
 
+QString reportProgressText(AppContext &ctx, const ReportPage &page)
+{
+    QString text = ctx.langText(467) + QString::number(page.number - 1) + ctx.langText(468) + QString::number(page.lastRow);
+    if (page.lastSlot > 0)
+        text += ctx.langText(469) + QString::number(page.lastSlot);
+    return text;
+}
+
 QString reportToday(AppContext &ctx)
 {
     return ctx.clock().now().date().toString(QStringLiteral("yyyy/MM/dd"));
@@ -199,7 +207,13 @@ public:
         m_pages.push_back(std::move(page));
     }
 
-    void add(QString text) { m_pages.back().lines.push_back({std::move(text), LineStyle::Plain}); }
+    void add(QString text, int row, int slot)
+    {
+        ReportPage &page = m_pages.back();
+        page.lines.push_back({std::move(text), LineStyle::Plain});
+        page.lastRow = row;
+        page.lastSlot = slot;
+    }
 
     std::vector<ReportPage> finish()
     {
@@ -270,7 +284,9 @@ std::vector<ReportPage> composeDetailed(AppContext &ctx, const ReportSource &sou
     PageBuilder pages(ctx, source, options);
     const int h = options.history ? historySlots(source) : 1;
     int lineCount = 1;
+    int row = 0;
     for (const LoggerRecord *record : source.records) {
+        ++row;
         if (lineCount == 1) {
             pages.beginPage();
             lineCount = 7;
@@ -278,6 +294,7 @@ std::vector<ReportPage> composeDetailed(AppContext &ctx, const ReportSource &sou
         const QString loggerPart = padField(formatSerial(record->serial), 14) + loggerColumns(options, *record);
         const QString indent(loggerPart.size(), QLatin1Char(' '));
         int printed = 0;
+        int lastSlot = 0;
         for (int i = 1; i <= h; ++i) {
             const QString status = printedStatus(record->readingStatus(i));
             if (!passes(texts, options, status))
@@ -294,14 +311,15 @@ std::vector<ReportPage> composeDetailed(AppContext &ctx, const ReportSource &sou
                 appendNumberField(line, i, 2);
             }
             ++printed;
-            pages.add(std::move(line));
+            pages.add(std::move(line), row, i);
+            lastSlot = i;
             if (++lineCount >= linesPerPage) {
                 pages.beginPage();
                 lineCount = 5;
             }
         }
         if (printed > 1) {
-            pages.add(QString());
+            pages.add(QString(), row, lastSlot);
             if (++lineCount >= linesPerPage)
                 lineCount = 1;
         }
@@ -323,7 +341,9 @@ std::vector<ReportPage> composeSummary(AppContext &ctx, const ReportSource &sour
         emptyDates += QLatin1String(" .         ");
 
     int lineCount = 1;
+    int row = 0;
     for (const LoggerRecord *record : source.records) {
+        ++row;
         if (lineCount == 1) {
             pages.beginPage();
             lineCount = 7;
@@ -348,7 +368,7 @@ std::vector<ReportPage> composeSummary(AppContext &ctx, const ReportSource &sour
         }
         if (!found)
             continue;
-        pages.add(padField(formatSerial(record->serial), 14) + loggerColumns(options, *record) + datePart);
+        pages.add(padField(formatSerial(record->serial), 14) + loggerColumns(options, *record) + datePart, row, 0);
         if (++lineCount >= linesPerPage) {
             pages.beginPage();
             lineCount = 5;

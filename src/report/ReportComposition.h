@@ -88,7 +88,16 @@ struct ReportPage
 {
     int number = 1;
     std::vector<ReportLine> lines;
+    // Where the page's last report line came from, for the progress text: the 1-based row
+    // and, in the detailed report, the history slot (0 in the summary report or when the
+    // page holds no report line).
+    int lastRow = 0;
+    int lastSlot = 0;
 };
+
+// The status-bar text while a page is drawn: pages finished, then the row and (detailed
+// report) the slot of the page's last line.
+QString reportProgressText(AppContext &ctx, const ReportPage &page);
 
 // The smallest page: the six header lines and one report line (the line count starts at 7).
 constexpr int minimumLinesPerPage = 8;

@@ -381,6 +381,8 @@ TEST(DetailedReport, PagesBreakByTheLineCountsAndNeverEndOnABareHeader)
             for (int k = 0; k < c.perPage[p]; ++k)
                 expected << line(next++);
             EXPECT_EQ(body(pages[p]), expected) << c.loggers << " loggers, page " << p + 1;
+            EXPECT_EQ(pages[p].lastRow, next - 1);
+            EXPECT_EQ(pages[p].lastSlot, 1);
         }
     }
 }
@@ -455,6 +457,20 @@ TEST(SummaryReport, PagesBreakLikeTheDetailedReport)
     EXPECT_EQ(body(pages[1]).size(), 5);
     EXPECT_EQ(body(pages[2]), QStringList{"00000009      " + QString(" N 1   1   ")});
     EXPECT_TRUE(pages[2].lines[0].text.startsWith("Summary report: "));
+    EXPECT_EQ(reportProgressText(*tc.ctx, pages[1]), "Printing page 1, logger 8");
+}
+
+TEST(ReportProgress, NamesPagesFinishedAndTheLastLinesLoggerAndReading)
+{
+    TestContext tc;
+    const std::vector<Reading> two{{"2026/03/02", "N", 1, 1}, {"2026/03/01", "N", 2, 2}};
+    Survey s({logger(1, two), logger(2, two), logger(3, two)}, 2);
+    const auto pages = composeReport(*tc.ctx, s.source, withHistory(), 9);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(reportProgressText(*tc.ctx, pages[0]), "Printing page 0, logger 1, reading 2");
+    // Page 2 ends with logger 2's empty line, after its reading 2.
+    EXPECT_EQ(reportProgressText(*tc.ctx, pages[1]), "Printing page 1, logger 2, reading 2");
+    EXPECT_EQ(reportProgressText(*tc.ctx, pages[2]), "Printing page 2, logger 3, reading 2");
 }
 
 // ---- Sources --------------------------------------------------------------------------
