@@ -387,6 +387,43 @@ std::vector<ReportPage> composeReport(AppContext &ctx, const ReportSource &sourc
                            : composeDetailed(ctx, source, options, linesPerPage);
 }
 
+namespace {
+
+struct OptionKey
+{
+    const char *key;
+    bool ReportOptions::*value;
+};
+
+const OptionKey optionKeys[] = {
+    {"ChkGridRef", &ReportOptions::gridRef},   {"ChkDeployed", &ReportOptions::deployed},
+    {"ChkReceived", &ReportOptions::received}, {"ChkComment1", &ReportOptions::comment1},
+    {"ChkComment2", &ReportOptions::comment2}, {"ChkAll", &ReportOptions::all},
+    {"ChkWarning", &ReportOptions::warning},   {"ChkLeak", &ReportOptions::leak},
+    {"ChkNotInLeak", &ReportOptions::noLeak},  {"ChkHist", &ReportOptions::history},
+    {"ChkSummary", &ReportOptions::summary},
+};
+
+} // namespace
+
+ReportOptions loadReportOptions(const SettingsStore &store)
+{
+    ReportOptions options; // All Loggers is the only box checked by default
+    for (const OptionKey &k : optionKeys) {
+        const QString key = QLatin1String(k.key);
+        const QString def = options.*k.value ? QStringLiteral("1") : QStringLiteral("0");
+        // A check box's value is 0 unchecked, 1 checked (2, greyed, counts as checked).
+        options.*k.value = store.readString(key, def).trimmed().toInt() != 0;
+    }
+    return options;
+}
+
+void saveReportOptions(SettingsStore &store, const ReportOptions &options)
+{
+    for (const OptionKey &k : optionKeys)
+        store.writeString(QLatin1String(k.key), options.*k.value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 ReportFont loadReportFont(const SettingsStore &store)
 {
     ReportFont font;

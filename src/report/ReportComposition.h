@@ -54,6 +54,12 @@ struct ReportOptions
     std::optional<QString> today;
 };
 
+// The check boxes the report dialog remembers (keys "ChkGridRef" ... "ChkSummary"; the
+// additional-information column is not remembered). Read when the dialog loads, written as
+// "0" or "1" when OK is pressed with a valid choice.
+ReportOptions loadReportOptions(const SettingsStore &store);
+void saveReportOptions(SettingsStore &store, const ReportOptions &options);
+
 // Fixed-width field: the text padded with blanks to width characters, or cut to them.
 QString padField(const QString &text, int width);
 

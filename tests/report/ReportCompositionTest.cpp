@@ -540,3 +540,27 @@ TEST(ReportFont, SettingsGiveTheFontAndZoomRoundsHalvesToEven)
     for (const Case &c : cases)
         EXPECT_EQ(zoomedFontSize(c.size, c.zoom), c.expected) << c.size << " at " << c.zoom;
 }
+
+TEST(ReportOptions, CheckBoxesAreRememberedAsZeroOrOne)
+{
+    TestContext tc;
+    const ReportOptions defaults = loadReportOptions(tc.ctx->store);
+    EXPECT_TRUE(defaults.all);
+    EXPECT_FALSE(defaults.gridRef || defaults.deployed || defaults.received || defaults.comment1
+                 || defaults.comment2 || defaults.information || defaults.warning || defaults.leak
+                 || defaults.noLeak || defaults.history || defaults.summary);
+
+    ReportOptions chosen;
+    chosen.all = false;
+    chosen.leak = chosen.warning = chosen.history = chosen.deployed = chosen.comment2 = true;
+    chosen.information = true; // never remembered
+    saveReportOptions(tc.ctx->store, chosen);
+    EXPECT_EQ(tc.ctx->store.readString("ChkAll", "?"), "0");
+    EXPECT_EQ(tc.ctx->store.readString("ChkLeak", "?"), "1");
+    EXPECT_EQ(tc.ctx->store.readString("ChkSummary", "?"), "0");
+
+    const ReportOptions loaded = loadReportOptions(tc.ctx->store);
+    EXPECT_FALSE(loaded.all);
+    EXPECT_TRUE(loaded.leak && loaded.warning && loaded.history && loaded.deployed && loaded.comment2);
+    EXPECT_FALSE(loaded.noLeak || loaded.summary || loaded.gridRef || loaded.information);
+}
