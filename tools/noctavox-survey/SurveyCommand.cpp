@@ -1,5 +1,7 @@
 #include "SurveyCommand.h"
 
+#include "ReportCommand.h"
+
 #include "core/AppContext.h"
 #include "core/ConsoleDialogs.h"
 #include "core/SurveyTable.h"
@@ -22,7 +24,10 @@ const char usage[] =
     "usage: noctavox-survey dump FILE [--receiver]\n"
     "       noctavox-survey write IN OUT --form program|export|receiver\n"
     "       noctavox-survey dupes FILE\n"
-    "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n";
+    "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n"
+    "       noctavox-survey report FILE --kind detailed|history|summary [--status all|LETTERS]\n"
+    "                       [--columns LIST] [--dates LIST] [--comment TEXT] [--today TEXT]\n"
+    "                       [--lines-per-page N] (--text | --pdf OUT)\n";
 
 // Appends text as a JSON string in UTF-8, straight into the array's room.
 void appendJson(QByteArray &out, QStringView text)
@@ -197,6 +202,12 @@ int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList
     const QString command = args.value(0);
     if (command == QLatin1String("merge")) {
         const int code = mergeCommand(ctx, dialogs, args.mid(1), out);
+        if (code == 2)
+            err << usage;
+        return code;
+    }
+    if (command == QLatin1String("report")) {
+        const int code = reportCommand(ctx, args.mid(1), out, err);
         if (code == 2)
             err << usage;
         return code;
