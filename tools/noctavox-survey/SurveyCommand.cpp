@@ -1,9 +1,8 @@
 #include "SurveyCommand.h"
 
-#include "ReportCommand.h"
-
 #include "core/AppContext.h"
 #include "core/ConsoleDialogs.h"
+#include "core/ExternalProgram.h"
 #include "core/SurveyTable.h"
 #include "data/DuplicateSerials.h"
 #include "data/SurveyFile.h"
@@ -13,6 +12,7 @@
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 
 #include <charconv>
@@ -194,7 +194,32 @@ int mergeCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &ar
     return done ? 0 : 1;
 }
 
+// Reports are made by a program of their own beside this one (they need QtGui), which
+// writes straight to this process's output and error.
+int forwardToReportProgram(AppContext &ctx, const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    out.flush();
+    err.flush();
+    const QString program = ExternalProgram::pathIn(ctx.programFolder, QStringLiteral("noctavox-survey-report"));
+    QProcess report;
+    report.setProcessChannelMode(QProcess::ForwardedChannels);
+    report.setInputChannelMode(QProcess::ForwardedInputChannel);
+    report.start(program, args);
+    if (!report.waitForStarted()) {
+        err << "cannot start " << program << ": " << report.errorString() << "\n";
+        return 1;
+    }
+    report.waitForFinished(-1);
+    if (report.exitStatus() != QProcess::NormalExit) {
+        err << program << " did not finish\n";
+        return 1;
+    }
+    return report.exitCode();
+}
+
 } // namespace
+
+const char *surveyCommandUsage() { return usage; }
 
 int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &args,
                      QTextStream &out, QTextStream &err)
@@ -206,12 +231,8 @@ int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList
             err << usage;
         return code;
     }
-    if (command == QLatin1String("report")) {
-        const int code = reportCommand(ctx, args.mid(1), out, err);
-        if (code == 2)
-            err << usage;
-        return code;
-    }
+    if (command == QLatin1String("report"))
+        return forwardToReportProgram(ctx, args.mid(1), out, err);
     if (command == QLatin1String("dump") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--receiver")))) {
         ctx.table.receiverFileMode = args.size() == 3;
         const int code = readOrReport(ctx, args[1], out, err);

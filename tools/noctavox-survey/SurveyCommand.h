@@ -10,3 +10,6 @@ class QTextStream;
 // Questions go to dialogs, which answers them on the command line's behalf.
 int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &args,
                      QTextStream &out, QTextStream &err);
+
+// The usage text of every command.
+const char *surveyCommandUsage();

@@ -7,27 +7,15 @@
 #include "core/SurveyTable.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 int main(int argc, char *argv[])
 {
-    // Reports measure and draw text, which takes fonts: a GUI application on the offscreen
-    // platform, so the command runs without a display.
-    std::unique_ptr<QCoreApplication> application;
-    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QCoreApplication &app = *application;
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Noctavox"));
     QTextStream out(stdout);
     QTextStream err(stderr);
