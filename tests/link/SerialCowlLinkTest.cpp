@@ -131,3 +131,40 @@ TEST(SerialCowlLink, InputPendingBeforeARequestIsDiscarded)
     ASSERT_EQ(e.got, 12);
     EXPECT_EQ(quint8(e.reply[1]), 2);
 }
+
+TEST(SerialCowlLink, StatusBitsThroughOneTransfer)
+{
+    SimLogger sim({}, {QStringLiteral("--fault"), QStringLiteral("silence"), QStringLiteral("--fault-on"), QStringLiteral("1")});
+    ASSERT_TRUE(sim.started());
+    SerialCowlLink link(realClock, shortTimeout);
+    ASSERT_EQ(link.open(sim.device(), 2400), 0);
+    // Busy from the request until it is written, even for a command without a reply.
+    ASSERT_GT(link.putMessage(QByteArray::fromHex("1141")), 0);
+    EXPECT_EQ(link.status(), CowlLink::Busy);
+    while (link.status() == CowlLink::Busy)
+        link.waitForProgress();
+    EXPECT_EQ(link.status(), 0);
+    // Once GET_MESSAGE found nothing, busy until the reply is complete.
+    ASSERT_GT(link.putMessage(QByteArray::fromHex("12")), 0);
+    QByteArray reply;
+    int got = link.getMessage(reply);
+    while (got == 0) {
+        EXPECT_EQ(link.status(), CowlLink::Busy);
+        link.waitForProgress();
+        got = link.getMessage(reply);
+    }
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(link.status(), 0);
+    // A silent logger: busy, then busy and failed at the time-out.
+    ASSERT_GT(link.putMessage(QByteArray::fromHex("01")), 0);
+    EXPECT_EQ(link.getMessage(reply), 0);
+    quint8 status = link.status();
+    while (status == CowlLink::Busy) {
+        link.waitForProgress();
+        status = link.status();
+    }
+    EXPECT_EQ(status, CowlLink::Busy | CowlLink::Failed);
+    EXPECT_LT(link.getMessage(reply), 0);
+    link.close();
+    EXPECT_EQ(link.status(), CowlLink::Closed);
+}
