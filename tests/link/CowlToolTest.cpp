@@ -239,3 +239,24 @@ TEST(CowlTool, LinkFailuresExitOneWithTheReasonOnTheErrorOutput)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
 }
+
+TEST(CowlTool, TimeoutComesFromTheSettingUnlessGiven)
+{
+    // The logger answers its identity only after 500 ms; a setting of 100 ms gives up first,
+    // --timeout 5000 waits for it. A logger each, so no late answer of the first run is
+    // left for the second.
+    const QStringList slow{QStringLiteral("--fault"), QStringLiteral("slow"), QStringLiteral("--fault-on"), QStringLiteral("0"),
+                           QStringLiteral("--delay"), QStringLiteral("500")};
+    const QByteArray ini = "[Settings]\nCowlTimeout=100\n";
+    {
+        SimLogger sim({}, slow);
+        ASSERT_TRUE(sim.started());
+        const ToolRun r = cowl({"--port", sim.device(), "set-days", "1"}, ini);
+        EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    }
+    SimLogger sim({}, slow);
+    ASSERT_TRUE(sim.started());
+    const ToolRun r = cowl({"--port", sim.device(), "--timeout", "5000", "set-days", "1"}, ini);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.json()["loggingDays"], bools({false, true, false, false, false, false, false})) << r.out.constData();
+}
