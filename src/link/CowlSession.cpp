@@ -1,6 +1,7 @@
 #include "link/CowlSession.h"
 
 #include "core/AppContext.h"
+#include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "link/CowlLink.h"
 #include "link/SerialCowlLink.h"
@@ -449,6 +450,7 @@ CowlSession &cowlSession(AppContext &ctx)
 {
     if (!ctx.cowl)
         ctx.cowl = std::make_shared<CowlSession>(
-            ctx, std::make_unique<SerialCowlLink>(ctx.clock(), CowlSession::timeoutMs(ctx.store)));
+            ctx, std::make_unique<SerialCowlLink>([&ctx] { return ctx.clock().monotonicMs(); },
+                                                  CowlSession::timeoutMs(ctx.store)));
     return *ctx.cowl;
 }

@@ -6,7 +6,12 @@
 #include <QTimer>
 
 SerialCowlLink::SerialCowlLink(const Clock &clock, int timeoutMs)
-    : m_clock(clock), m_timeoutMs(timeoutMs > 0 ? timeoutMs : 1)
+    : SerialCowlLink([&clock] { return clock.monotonicMs(); }, timeoutMs)
+{
+}
+
+SerialCowlLink::SerialCowlLink(std::function<qint64()> monotonicMs, int timeoutMs)
+    : m_now(std::move(monotonicMs)), m_timeoutMs(timeoutMs > 0 ? timeoutMs : 1)
 {
 }
 
@@ -67,12 +72,12 @@ void SerialCowlLink::attention()
     if (!m_port.isOpen())
         return;
     m_port.write(Frame::attention());
-    const qint64 deadline = m_clock.monotonicMs() + m_timeoutMs;
-    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && m_clock.monotonicMs() < deadline) {
+    const qint64 deadline = m_now() + m_timeoutMs;
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && m_now() < deadline) {
         QEventLoop loop;
         QObject::connect(&m_port, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
         QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
-        QTimer::singleShot(int(qMax<qint64>(1, deadline - m_clock.monotonicMs())), &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(qMax<qint64>(1, deadline - m_now())), &loop, &QEventLoop::quit);
         loop.exec();
     }
     pause(100);
@@ -80,7 +85,7 @@ void SerialCowlLink::attention()
 
 bool SerialCowlLink::pastDeadline() const
 {
-    return m_clock.monotonicMs() >= m_deadline;
+    return m_now() >= m_deadline;
 }
 
 void SerialCowlLink::fail(const QString &reason)
@@ -104,7 +109,7 @@ int SerialCowlLink::putMessage(const QByteArray &message)
     m_reply.clear();
     m_replyWanted = false;
     m_reason.clear();
-    m_deadline = m_clock.monotonicMs() + m_timeoutMs;
+    m_deadline = m_now() + m_timeoutMs;
     m_state = State::Sending;
     if (m_port.write(Frame::encode(message)) < 0) {
         fail(QStringLiteral("write error: ") + m_port.errorString());
@@ -191,6 +196,6 @@ void SerialCowlLink::waitForProgress()
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(int(qBound(qint64(1), m_deadline - m_clock.monotonicMs() + 1, qint64(m_timeoutMs) + 1)));
+    timer.start(int(qBound(qint64(1), m_deadline - m_now() + 1, qint64(m_timeoutMs) + 1)));
     loop.exec();
 }

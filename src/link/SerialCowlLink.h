@@ -4,6 +4,7 @@
 #include "link/Frame.h"
 
 #include <QSerialPort>
+#include <functional>
 
 class Clock;
 
@@ -15,6 +16,9 @@ class SerialCowlLink : public CowlLink
 public:
     // The clock gives the deadlines; timeoutMs bounds every transfer.
     SerialCowlLink(const Clock &clock, int timeoutMs);
+    // The same with the monotonic milliseconds asked for each time, so the program's clock
+    // may be replaced while the link lives.
+    SerialCowlLink(std::function<qint64()> monotonicMs, int timeoutMs);
     ~SerialCowlLink() override;
 
     int open(const QString &device, int speed) override;
@@ -37,7 +41,7 @@ private:
     bool pastDeadline() const;
     void pause(int ms);
 
-    const Clock &m_clock;
+    std::function<qint64()> m_now;
     int m_timeoutMs;
     QSerialPort m_port;
     FrameDecoder m_decoder;

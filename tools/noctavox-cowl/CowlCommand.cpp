@@ -253,7 +253,7 @@ int runCowlCommand(AppContext &ctx, const QStringList &args, QTextStream &out, Q
     }
 
     const int ms = timeout.value_or(CowlSession::timeoutMs(ctx.store));
-    ctx.cowl = std::make_shared<CowlSession>(ctx, std::make_unique<SerialCowlLink>(ctx.clock(), ms));
+    ctx.cowl = std::make_shared<CowlSession>(ctx, std::make_unique<SerialCowlLink>([&ctx] { return ctx.clock().monotonicMs(); }, ms));
     CowlSession &session = *ctx.cowl;
     auto failed = [&]() {
         QString reason = session.link().failureReason();
