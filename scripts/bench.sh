@@ -13,6 +13,7 @@ build-bench/bin/bench_survey_file "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bin/bench_survey_window "$@"
 build-bench/bin/bench_merge "$@"
 build-bench/bin/bench_report "$@"
+build-bench/bin/bench_cowl "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build-bench/bin/noctavox-gensurvey 7000 "$work/survey.pdb" 42

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Clock;
+class CowlSession;
 class Dialogs;
 class QSettings;
 class RecordEditor;
@@ -48,6 +49,10 @@ public:
     RecordEditor *editor;
     // The windows, for the commands that open and close them; set by the main window.
     Workspace *workspace = nullptr;
+
+    // The one logger reached through its cowl: link, firmware version and last reply. Made
+    // at its first use by the link code (cowlSession), so the core needs no serial port.
+    std::shared_ptr<CowlSession> cowl;
 
     // The time every time-based rule reads; tests set a clock of their own.
     const Clock &clock() const { return *m_clock; }
