@@ -2,29 +2,18 @@
 
 #include "CowlCommand.h"
 
-#include "core/AppContext.h"
-#include "core/ConsoleDialogs.h"
+#include "core/ConsoleSession.h"
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Noctavox"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    out.setEncoding(QStringConverter::Utf8);
-    err.setEncoding(QStringConverter::Utf8);
+    // The ports and the time-out come from the user's options.
+    ConsoleSession session;
 
-    ConsoleDialogs dialogs(&err);
-    // The tool reads the user's options (ports, time-out) but never writes them.
-    QSettings settings(QStringLiteral("Noctavox"), QStringLiteral("Noctavox"));
-    AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);
-
-    const int code = runCowlCommand(ctx, app.arguments().mid(1), out, err);
-    out.flush();
-    err.flush();
+    const int code = runCowlCommand(session.ctx, app.arguments().mid(1), session.out, session.err);
+    session.flush();
     return code;
 }

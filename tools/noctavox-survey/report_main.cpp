@@ -5,13 +5,10 @@
 #include "ReportCommand.h"
 #include "SurveyCommand.h"
 
-#include "core/AppContext.h"
-#include "core/ConsoleDialogs.h"
+#include "core/ConsoleSession.h"
 #include "core/SurveyTable.h"
 
 #include <QGuiApplication>
-#include <QSettings>
-#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
@@ -19,19 +16,12 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Noctavox"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    out.setEncoding(QStringConverter::Utf8);
-    err.setEncoding(QStringConverter::Utf8);
+    ConsoleSession session;
+    initSurveyModule(session.ctx);
 
-    ConsoleDialogs dialogs(&err);
-    // The tool reads the user's options but never writes them.
-    QSettings settings(QStringLiteral("Noctavox"), QStringLiteral("Noctavox"));
-    AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);
-    initSurveyModule(ctx);
-
-    const int code = reportCommand(ctx, app.arguments().mid(1), out, err);
+    const int code = reportCommand(session.ctx, app.arguments().mid(1), session.out, session.err);
     if (code == 2)
-        err << surveyCommandUsage();
+        session.err << surveyCommandUsage();
+    session.flush();
     return code;
 }

@@ -3,14 +3,13 @@
 // until it is told to close.
 
 #include "core/AppContext.h"
-#include "core/ConsoleDialogs.h"
+#include "core/ConsoleSession.h"
 #include "core/SettingsStore.h"
 #include "survey/RoamsteadImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -30,10 +29,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Noctavox"));
-    QTextStream err(stderr);
-    ConsoleDialogs dialogs(&err);
-    QSettings settings(QStringLiteral("Noctavox"), QStringLiteral("Noctavox"));
-    AppContext ctx(QCoreApplication::applicationDirPath(), dialogs, settings);
+    ConsoleSession session;
+    AppContext &ctx = session.ctx;
+    QTextStream &err = session.err;
     loadSettings(ctx);
 
     const QString folder = roamsteadFolder(ctx);
