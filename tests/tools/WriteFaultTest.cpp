@@ -6,6 +6,7 @@
 // result is ignored: that fault changes nothing, and the file is written as without it.
 
 #include "TestContext.h"
+#include "ToolFixtures.h"
 #include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
 
@@ -91,25 +92,6 @@ FaultRun surveyWithFault(const QStringList &args, const QString &folder, const F
     return {p.exitCode(), p.readAllStandardError(), faults.open(QIODevice::ReadOnly) ? faults.readAll() : QByteArray()};
 }
 
-QString writeSurvey(const QString &path, const std::vector<LoggerRecord> &records)
-{
-    TestContext tc;
-    for (size_t i = 0; i < records.size(); ++i)
-        tc.ctx->table.slot[i + 1] = records[i];
-    tc.ctx->table.surveyCount = int(records.size());
-    EXPECT_EQ(writeSurveyFile(*tc.ctx, path, false, false), SurveyFileOk);
-    return path;
-}
-
-LoggerRecord loggerAt(qint32 serial, const QString &location, const QString &date)
-{
-    LoggerRecord r;
-    r.serial = serial;
-    r.gridRef = QStringLiteral("AA 1111 2222");
-    r.comment2 = location;
-    r.setReading(1, {date, QStringLiteral("N"), 30, 5});
-    return r;
-}
 
 QString describe(const Fault &f)
 {
