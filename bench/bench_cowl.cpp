@@ -147,12 +147,3 @@ void BM_FrameDecoder(benchmark::State &state)
 BENCHMARK(BM_FrameDecoder)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

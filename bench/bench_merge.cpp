@@ -114,12 +114,3 @@ void BM_MergeFileByCoordinate(benchmark::State &state)
 BENCHMARK(BM_MergeFileByCoordinate)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -85,12 +85,3 @@ void BM_ComposeThreePages(benchmark::State &state)
 BENCHMARK(BM_ComposeThreePages)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -118,12 +118,3 @@ BENCHMARK(BM_ReadSurveyIntoEmptyTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndCheckDuplicates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDuplicateSerials)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSurvey)->Arg(0)->Arg(1)->ArgName("export")->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
