@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,14 @@ inline void fuzzApplication()
         if (!(condition))                                                                        \
             fuzzFailure(#condition, (detail));                                                   \
     } while (false)
+
+// Replaces the file at path with bytes; a target that cannot write its input stops.
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+}
 
 inline QByteArray fuzzBytes(const uint8_t *data, size_t size)
 {

@@ -33,13 +33,6 @@ Fixture &fixture()
     return f;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
-
 // A typed reader gives the stored value whatever the default, or else the default.
 template <typename T, typename Read>
 std::optional<T> readTwice(Read read, T one, T other, const QString &key)
