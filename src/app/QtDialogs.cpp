@@ -1,6 +1,7 @@
 #include "app/QtDialogs.h"
 
 #include "app/OptionsDialog.h"
+#include "widgets/ChecklistDialog.h"
 #include "survey/AddLoggerDialog.h"
 #include "survey/DateDialog.h"
 #include "survey/FillDialog.h"
@@ -133,4 +134,13 @@ bool QtDialogs::optionsDialog(Options &options)
 {
     OptionsDialog dialog(options, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText)
+{
+    ChecklistDialog dialog(caption, lines, okText, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    lines = dialog.lines();
+    return true;
 }

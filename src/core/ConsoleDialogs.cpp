@@ -73,3 +73,9 @@ bool ConsoleDialogs::optionsDialog(Options &)
 {
     return false;
 }
+
+// A console has no checklist to tick: the choice is discarded, as by the close box.
+bool ConsoleDialogs::checklist(const QString &, QList<ChecklistLine> &, const QString &)
+{
+    return false;
+}

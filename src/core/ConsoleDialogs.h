@@ -26,6 +26,7 @@ public:
     bool dateDialog(DateForm &form, const std::function<bool(DateForm &)> &accept) override;
     bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) override;
     bool optionsDialog(Options &options) override;
+    bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) override;
 
 private:
     QTextStream *m_messages;

@@ -3,8 +3,10 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <QList>
 
 struct AddInfoForm;
+struct ChecklistLine;
 struct DateForm;
 struct FillForm;
 class Options;
@@ -63,4 +65,16 @@ public:
     virtual bool additionalInfoDialog(AddInfoForm &form, const std::function<bool(AddInfoForm &)> &accept) = 0;
     // The options dialog over its edit state; true when it closed with OK.
     virtual bool optionsDialog(Options &options) = 0;
+    // The checklist: lines with check boxes under caption and one button captioned
+    // okText. True when the user pressed the button, lines then holding the marks as left;
+    // false when the user closed it, which discards the choice.
+    virtual bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) = 0;
+};
+
+// One line of the checklist: the key the caller knows it by, the text shown, the mark.
+struct ChecklistLine
+{
+    QString key;
+    QString text;
+    bool checked = false;
 };

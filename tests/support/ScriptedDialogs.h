@@ -49,6 +49,10 @@ public:
     QList<FillForm> fillShown;
     QList<DateForm> dateShown;
     QList<AddInfoForm> addInfoShown;
+    // Checklists: each answer ticks lines (or not) before OK; none is the close box.
+    QList<FormAnswer<QList<ChecklistLine>>> checklistAnswers;
+    QList<QList<ChecklistLine>> checklistShown;
+    QStringList checklistCaptions;
 
     int message(const QString &prompt, int buttons, const QString &title) override
     {
@@ -119,6 +123,13 @@ public:
     bool optionsDialog(Options &options) override
     {
         return answerForm<Options>(optionsAnswers, options, [](Options &o) { return o.ok(); });
+    }
+
+    bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &) override
+    {
+        checklistCaptions.append(caption);
+        checklistShown.append(lines);
+        return answerForm<QList<ChecklistLine>>(checklistAnswers, lines, [](QList<ChecklistLine> &) { return true; });
     }
 
 private:
