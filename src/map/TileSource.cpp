@@ -1,0 +1,3 @@
+#include "map/TileSource.h"
+
+TileSource::~TileSource() = default;
