@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class AppContext;
 
@@ -16,6 +17,11 @@ enum SurveyFileResult : int {
 // Reads a survey file (program form, export or receiver form) into slots 1..n of the survey
 // table and sets surveyCount. On a failure surveyCount keeps its previous value.
 int readSurveyFile(AppContext &ctx, const QString &path);
+
+// Reads only the serial numbers of a survey file's loggers, in file order, into serials,
+// leaving the survey table alone. Its result code is the one readSurveyFile gives for the
+// same file, and the serials are the ones it would store: for searching many files quickly.
+int readSurveySerials(const QString &path, std::vector<qint32> &serials);
 
 // Writes slots 1..surveyCount. receiverHeader: the three header lines of the field receiver;
 // csvLayout: the export layout with the additional information after Received. The file is

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -421,12 +422,15 @@ private:
     QHash<QString, QString> m_statusTexts;
 };
 
-} // namespace
-
-int readSurveyFile(AppContext &ctx, const QString &path)
+// The file layout every survey shares, walked line by line: the header lines (with the
+// column line handed to columns, and whether it is the receiver's), then each record line
+// handed to record with its number among the records. progress hears of the line number
+// now and then, and with -1 once the record lines are over. Both readers go through here,
+// so a file gives the same result code whichever of them reads it; count is set on success.
+template <class Columns, class Record, class Progress>
+int walkSurvey(const QString &path, int &lineNumber, int &count, Columns columns, Record record, Progress progress)
 {
-    SurveyTable &table = ctx.table;
-    table.surveyLineNumber = 0;
+    lineNumber = 0;
     if (!fileExists(path))
         return SurveyFileMissing;
     // A pipe would block the program and a device might never end: only files are read.
@@ -442,57 +446,95 @@ int readSurveyFile(AppContext &ctx, const QString &path)
     if (lines.atEnd())
         return SurveyFileReadFailure;
     const Bytes header = lines.next();
-    ++table.surveyLineNumber;
-    bool csvLayout = false;
+    ++lineNumber;
     if (header.find('V') != Bytes::npos) {
         if (lines.atEnd())
             return SurveyFileNoRecords;
-        Bytes columns = lines.next();
-        ++table.surveyLineNumber;
-        if (columns.empty() && !lines.atEnd()) {
-            columns = lines.next();
-            ++table.surveyLineNumber;
+        Bytes columnLine = lines.next();
+        ++lineNumber;
+        if (columnLine.empty() && !lines.atEnd()) {
+            columnLine = lines.next();
+            ++lineNumber;
         }
-        if (columns.substr(0, receiverColumnStart.size()) == receiverColumnStart) {
+        if (columnLine.substr(0, receiverColumnStart.size()) == receiverColumnStart) {
             // The receiver form puts its reading titles on a third header line.
             if (!lines.atEnd()) {
                 lines.next();
-                ++table.surveyLineNumber;
+                ++lineNumber;
             }
         } else {
-            // An export carries the additional-information title before the reading titles.
-            const QStringList items = headerItems(columns);
-            csvLayout = items.size() > 6 && items[6] == ctx.langText(500);
+            columns(columnLine);
         }
         if (lines.atEnd())
             return SurveyFileNoRecords;
     }
 
-    const QString progress = ctx.langText(155);
-    RecordParser parser(ctx, csvLayout);
-    int count = 0;
+    int n = 0;
     while (!lines.atEnd()) {
         const Bytes line = lines.next();
-        ++table.surveyLineNumber;
-        if (table.surveyLineNumber % progressEvery == 0)
-            ctx.setStatusText(progress + QString::number(table.surveyLineNumber));
+        ++lineNumber;
+        if (lineNumber % progressEvery == 0)
+            progress(lineNumber);
         if (line.empty())
             continue;
-        if (++count > SurveyTable::Capacity) {
-            ctx.setStatusText(QString());
+        if (++n > SurveyTable::Capacity) {
+            progress(-1);
             return SurveyFileReadFailure;
         }
-        parser.parse(line, table.slot[count], table.slot[count > 1 ? count - 1 : 0]);
-        // Records are kept whatever their content; from now on the user is not stopped by it.
-        ctx.settings.ignoreFileErrs = true;
+        record(line, n);
     }
-    ctx.setStatusText(QString());
+    progress(-1);
     if (lines.failed())
         return SurveyFileReadFailure;
     // Only blank lines after the header are no survey either: a file that opened as an empty
     // survey would, once saved, no longer open at all.
-    if (count == 0)
+    if (n == 0)
         return SurveyFileNoRecords;
-    table.surveyCount = count;
+    count = n;
     return SurveyFileOk;
+}
+
+} // namespace
+
+int readSurveyFile(AppContext &ctx, const QString &path)
+{
+    SurveyTable &table = ctx.table;
+    bool csvLayout = false;
+    const QString progress = ctx.langText(155);
+    std::optional<RecordParser> parser;
+    int count = 0;
+    const int result = walkSurvey(
+        path, table.surveyLineNumber, count,
+        [&](Bytes columns) {
+            // An export carries the additional-information title before the reading titles.
+            const QStringList items = headerItems(columns);
+            csvLayout = items.size() > 6 && items[6] == ctx.langText(500);
+        },
+        [&](Bytes line, int count) {
+            if (!parser)
+                parser.emplace(ctx, csvLayout);
+            parser->parse(line, table.slot[count], table.slot[count > 1 ? count - 1 : 0]);
+            // Records are kept whatever their content; from now on the user is not stopped by it.
+            ctx.settings.ignoreFileErrs = true;
+        },
+        [&](int lineNumber) {
+            ctx.setStatusText(lineNumber < 0 ? QString() : progress + QString::number(lineNumber));
+        });
+    if (result == SurveyFileOk)
+        table.surveyCount = count;
+    return result;
+}
+
+int readSurveySerials(const QString &path, std::vector<qint32> &serials)
+{
+    serials.clear();
+    int lineNumber = 0;
+    int count = 0;
+    return walkSurvey(
+        path, lineNumber, count, [](Bytes) {},
+        [&](Bytes line, int) {
+            // The serial as the full reader takes it: the first field, cut to eight characters.
+            serials.push_back(qint32(number(fieldText(FieldCursor(line).next(), 8))));
+        },
+        [](int) {});
 }
