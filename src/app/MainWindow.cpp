@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/RecordEditor.h"
 #include "core/WindowPlacement.h"
+#include "exchange/CatalogueWindow.h"
 #include "report/DocumentWindow.h"
 #include "survey/BulkEdits.h"
 #include "survey/PatrolMerge.h"
@@ -126,6 +127,17 @@ QAction *MainWindow::addPlaceholder(QMenu *menu, int text, const QString &name)
     return a;
 }
 
+CatalogueWindow *MainWindow::showCatalogue()
+{
+    // Made on first use and kept: its serials, folder and found files last for the run.
+    if (!m_catalogue)
+        m_catalogue = new CatalogueWindow(m_ctx, this);
+    m_catalogue->show();
+    m_catalogue->raise();
+    m_catalogue->activateWindow();
+    return m_catalogue;
+}
+
 QAction *MainWindow::action(const QString &name) const
 {
     return findChild<QAction *>(name);
@@ -182,7 +194,7 @@ void MainWindow::buildMenus()
     addItem(search, 276, QStringLiteral("mnuSearchFind"), [&ctx] { findCommand(ctx); })->setShortcut(QKeySequence::Find);
     addItem(search, 277, QStringLiteral("mnuSearchFindNext"), [&ctx] { findNextCommand(ctx); })->setShortcut(QKeySequence::FindNext);
     search->addSeparator();
-    addPlaceholder(search, 278, QStringLiteral("mnuSearchCatalogue"));
+    addItem(search, 278, QStringLiteral("mnuSearchCatalogue"), [this] { showCatalogue(); });
 
     QMenu *logger = menu(279, QStringLiteral("mnuLogger"));
     addItem(logger, 280, QStringLiteral("mnuLoggerAdd"), [&ctx] { addLoggerCommand(ctx); })->setShortcut(QKeySequence(QStringLiteral("Ctrl+Ins")));

@@ -7,6 +7,7 @@
 #include <optional>
 
 class AppContext;
+class CatalogueWindow;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -37,6 +38,9 @@ public:
     void showAbout();
     // Help opens the manual through this; tests replace it.
     std::function<bool(const QUrl &)> openUrl;
+
+    // Search > For serial number in files: the catalogue window, made on first use.
+    CatalogueWindow *showCatalogue();
 
     QAction *action(const QString &name) const;
     QMdiArea *mdiArea() const { return m_mdi; }
@@ -88,4 +92,5 @@ private:
     QList<QMenu *> m_interactMenus;
     QList<QAction *> m_recentActions;
     QAction *m_windowListSeparator = nullptr;
+    CatalogueWindow *m_catalogue = nullptr;
 };

@@ -26,7 +26,3 @@ void prepareDataFolders(AppContext &ctx)
     for (const char *folder : {"ambulator/from", "ambulator/to", "Ambulator/AutoExport", "Ambulator/AutoImport"})
         data.mkpath(QString::fromLatin1(folder));
 }
-
-void startAutoSyncWatcher(AppContext &)
-{
-}

@@ -11,6 +11,3 @@ void processCommandLine(AppContext &ctx, const QStringList &arguments);
 
 // The folders the program exchanges files through, made when they are missing.
 void prepareDataFolders(AppContext &ctx);
-
-// The hidden window that watches the import folder; it has nothing to watch for yet.
-void startAutoSyncWatcher(AppContext &ctx);

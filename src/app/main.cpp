@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/SettingsStore.h"
 #include "core/SurveyTable.h"
+#include "exchange/AutoSyncWatcherWindow.h"
 #include "survey/RecordEditorWindow.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@ int main(int argc, char **argv)
     initSurveyModule(ctx);
     loadSettings(ctx);
     showSplash(ctx, 3750);
-    startAutoSyncWatcher(ctx);
     prepareDataFolders(ctx);
     // Loaded hidden, and made before the main window so that it outlives every survey
     // window that talks to it.
@@ -39,6 +39,9 @@ int main(int argc, char **argv)
     window.attachEditor(&editor);
     dialogs.setParentWindow(&window);
     window.show();
+    // Hidden until survey files arrive in the import folder; it announces them over the
+    // main window, so it is made once that exists.
+    AutoSyncWatcherWindow watcher(ctx, &window);
     processCommandLine(ctx, QApplication::arguments().mid(1));
     return QApplication::exec();
 }

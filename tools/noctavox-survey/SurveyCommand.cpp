@@ -27,7 +27,8 @@ const char usage[] =
     "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n"
     "       noctavox-survey report FILE --kind detailed|history|summary [--status all|LETTERS]\n"
     "                       [--columns LIST] [--dates LIST] [--comment TEXT] [--today TEXT]\n"
-    "                       [--lines-per-page N] (--text | --pdf OUT)\n";
+    "                       [--lines-per-page N] (--text | --pdf OUT)\n"
+    "       noctavox-survey catalogue FOLDER SERIAL [SERIAL ...]\n";
 
 // Appends text as a JSON string in UTF-8, straight into the array's room.
 void appendJson(QByteArray &out, QStringView text)

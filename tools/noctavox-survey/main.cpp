@@ -1,5 +1,6 @@
 // noctavox-survey: survey files from the command line, for scripts and batch work.
 
+#include "CatalogueCommand.h"
 #include "SurveyCommand.h"
 
 #include "core/ConsoleSession.h"
@@ -16,7 +17,10 @@ int main(int argc, char *argv[])
     ConsoleSession session;
     initSurveyModule(session.ctx);
 
-    const int code = runSurveyCommand(session.ctx, session.dialogs, app.arguments().mid(1), session.out, session.err);
+    const QStringList args = app.arguments().mid(1);
+    const int code = args.value(0) == QLatin1String("catalogue")
+        ? runCatalogueCommand(session.ctx, args.mid(1), session.out, session.err)
+        : runSurveyCommand(session.ctx, session.dialogs, args, session.out, session.err);
     session.flush();
     // Every file a command writes is closed by the time it returns, and the settings are
     // only read: tearing down a full survey table would be work for nothing.

@@ -1,0 +1,165 @@
+#include "exchange/AutoSyncWatcher.h"
+
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "survey/SurveyLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString lineBreaks(QString text)
+{
+    return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+AutoSyncWatcher::AutoSyncWatcher(AppContext &ctx, View view)
+    : m_ctx(ctx)
+    , m_view(std::move(view))
+    , m_importFolder(QDir(ctx.dataFolder).filePath(QStringLiteral("Ambulator/AutoImport")))
+    , m_targetFolder(QDir(ctx.dataFolder).filePath(QStringLiteral("ambulator/from")))
+{
+    setMode(Mode::Watching);
+}
+
+QStringList AutoSyncWatcher::watchedFiles() const
+{
+    // Both spellings of the extension: the handheld writes upper case, other programs lower.
+    const QDir dir(m_importFolder, QString(), QDir::Name | QDir::IgnoreCase, QDir::Files | QDir::Hidden);
+    QStringList names;
+    const QFileInfoList entries = dir.entryInfoList();
+    for (const QFileInfo &info : entries) {
+        const QString name = info.fileName();
+        if (info.isFile() && (name.endsWith(QLatin1String(".CSV")) || name.endsWith(QLatin1String(".csv"))))
+            names.append(name);
+    }
+    return names;
+}
+
+void AutoSyncWatcher::setMode(Mode mode)
+{
+    m_mode = mode;
+    if (mode == Mode::Watching) {
+        m_lastNames = QStringList(QString());
+        if (m_view.setShown)
+            m_view.setShown(false);
+        return;
+    }
+    if (m_view.showNames)
+        m_view.showNames({});
+    listFiles();
+    // The first look may already have found the folder empty again.
+    if (m_mode == Mode::Showing && m_view.setShown)
+        m_view.setShown(true);
+}
+
+void AutoSyncWatcher::checkFolder()
+{
+    if (m_mode != Mode::Watching || watchedFiles().isEmpty())
+        return;
+    if (m_view.mayShow && !m_view.mayShow())
+        return;
+    setMode(Mode::Showing);
+}
+
+void AutoSyncWatcher::listFiles()
+{
+    if (m_mode != Mode::Showing)
+        return;
+    const QStringList names = watchedFiles();
+    if (names.isEmpty()) {
+        setMode(Mode::Watching);
+        return;
+    }
+    // An unchanged folder leaves the list, and the user's selection in it, alone.
+    if (names == m_lastNames)
+        return;
+    m_lastNames = names;
+    if (m_view.showNames)
+        m_view.showNames(names);
+}
+
+bool AutoSyncWatcher::conflictsCancelled()
+{
+    for (;;) {
+        QString clashes;
+        for (const QString &name : std::as_const(m_lastNames)) {
+            if (!name.isEmpty() && QFileInfo::exists(QDir(m_targetFolder).filePath(name)))
+                clashes += QStringLiteral("\n   ") + name;
+        }
+        if (clashes.isEmpty())
+            return false;
+        const QString prompt =
+            QStringLiteral("Files exist in the target folder with the same file names as the imported files.  ")
+            + QStringLiteral("Please resolve this by removing or archiving existing files before importing new files.")
+            + QStringLiteral("\n\nTarget folder: \n   ") + QDir::toNativeSeparators(m_targetFolder)
+            + QStringLiteral("\n\nFiles with existing target:") + clashes;
+        if (m_ctx.showMessage(prompt, Dialogs::RetryCancel + Dialogs::Question) != Dialogs::Retry)
+            return true;
+    }
+}
+
+QStringList AutoSyncWatcher::moveFiles()
+{
+    QStringList moved;
+    const QString text = lineBreaks(m_ctx.langText(666));
+    for (const QString &name : std::as_const(m_lastNames)) {
+        if (name.isEmpty())
+            continue;
+        const QString source = QDir(m_importFolder).filePath(name);
+        const QString target = QDir(m_targetFolder).filePath(name);
+        for (;;) {
+            // rename never replaces a file that appeared at the target meanwhile.
+            if (QFile::rename(source, target)) {
+                moved.append(name);
+                break;
+            }
+            QString prompt = text;
+            prompt.replace(QLatin1String("<SourceFileName>"), QDir::toNativeSeparators(source));
+            prompt.replace(QLatin1String("<TargetFileName>"), QDir::toNativeSeparators(target));
+            // Cancel leaves the file where it is: it has not been imported, so deleting it
+            // would lose the readings it carries.
+            if (m_ctx.showMessage(prompt, Dialogs::RetryCancel + Dialogs::Exclamation) != Dialogs::Retry)
+                break;
+        }
+    }
+    return moved;
+}
+
+void AutoSyncWatcher::importFiles()
+{
+    if (conflictsCancelled())
+        return;
+    const QStringList moved = moveFiles();
+    if (m_view.setShown)
+        m_view.setShown(false);
+    if (!moved.isEmpty()) {
+        if (m_ctx.showMessage(m_ctx.langText(670), Dialogs::YesNo + Dialogs::Question) == Dialogs::Yes) {
+            for (const QString &name : moved)
+                openSurvey(m_ctx, QDir(m_targetFolder).filePath(name));
+        }
+    } else {
+        m_ctx.showMessage(m_ctx.langText(667), Dialogs::OkOnly + Dialogs::Information);
+    }
+    setMode(Mode::Watching);
+}
+
+void AutoSyncWatcher::closeAndDelete()
+{
+    if (m_ctx.showMessage(lineBreaks(m_ctx.langText(669)), Dialogs::YesNo + Dialogs::Exclamation) != Dialogs::Yes)
+        return;
+    for (const QString &name : std::as_const(m_lastNames)) {
+        if (!name.isEmpty())
+            QFile::remove(QDir(m_importFolder).filePath(name));
+    }
+    setMode(Mode::Watching);
+}
+
+void AutoSyncWatcher::closeBox()
+{
+    setMode(Mode::Watching);
+}
