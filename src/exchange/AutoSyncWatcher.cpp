@@ -10,6 +10,19 @@
 
 namespace {
 
+// Marks the watcher busy for a scope.
+class Busy
+{
+public:
+    explicit Busy(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Busy() { m_flag = false; }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    bool &m_flag;
+};
+
 QString lineBreaks(QString text)
 {
     return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
@@ -68,7 +81,8 @@ void AutoSyncWatcher::checkFolder()
 
 void AutoSyncWatcher::listFiles()
 {
-    if (m_mode != Mode::Showing)
+    // While the user answers a question of Import or Close, the names being worked on stay.
+    if (m_mode != Mode::Showing || m_busy)
         return;
     const QStringList names = watchedFiles();
     if (names.isEmpty()) {
@@ -83,11 +97,11 @@ void AutoSyncWatcher::listFiles()
         m_view.showNames(names);
 }
 
-bool AutoSyncWatcher::conflictsCancelled()
+bool AutoSyncWatcher::conflictsCancelled(const QStringList &names)
 {
     for (;;) {
         QString clashes;
-        for (const QString &name : std::as_const(m_lastNames)) {
+        for (const QString &name : names) {
             if (!name.isEmpty() && QFileInfo::exists(QDir(m_targetFolder).filePath(name)))
                 clashes += QStringLiteral("\n   ") + name;
         }
@@ -103,11 +117,11 @@ bool AutoSyncWatcher::conflictsCancelled()
     }
 }
 
-QStringList AutoSyncWatcher::moveFiles()
+QStringList AutoSyncWatcher::moveFiles(const QStringList &names)
 {
     QStringList moved;
     const QString text = lineBreaks(m_ctx.langText(666));
-    for (const QString &name : std::as_const(m_lastNames)) {
+    for (const QString &name : names) {
         if (name.isEmpty())
             continue;
         const QString source = QDir(m_importFolder).filePath(name);
@@ -132,9 +146,13 @@ QStringList AutoSyncWatcher::moveFiles()
 
 void AutoSyncWatcher::importFiles()
 {
-    if (conflictsCancelled())
+    if (m_mode != Mode::Showing || m_busy)
         return;
-    const QStringList moved = moveFiles();
+    const QStringList names = m_lastNames;
+    Busy busy(m_busy);
+    if (conflictsCancelled(names))
+        return;
+    const QStringList moved = moveFiles(names);
     if (m_view.setShown)
         m_view.setShown(false);
     if (!moved.isEmpty()) {
@@ -150,16 +168,23 @@ void AutoSyncWatcher::importFiles()
 
 void AutoSyncWatcher::closeAndDelete()
 {
+    if (m_mode != Mode::Showing || m_busy)
+        return;
+    const QStringList names = m_lastNames;
+    Busy busy(m_busy);
     if (m_ctx.showMessage(lineBreaks(m_ctx.langText(669)), Dialogs::YesNo + Dialogs::Exclamation) != Dialogs::Yes)
         return;
-    for (const QString &name : std::as_const(m_lastNames)) {
+    for (const QString &name : names) {
         if (!name.isEmpty())
             QFile::remove(QDir(m_importFolder).filePath(name));
     }
+    m_busy = false;
     setMode(Mode::Watching);
 }
 
 void AutoSyncWatcher::closeBox()
 {
+    if (m_busy)
+        return;
     setMode(Mode::Watching);
 }

@@ -47,8 +47,8 @@ public:
     void closeBox();
 
 private:
-    bool conflictsCancelled();
-    QStringList moveFiles();
+    bool conflictsCancelled(const QStringList &names);
+    QStringList moveFiles(const QStringList &names);
 
     AppContext &m_ctx;
     View m_view;
@@ -56,4 +56,6 @@ private:
     QString m_targetFolder;
     Mode m_mode = Mode::Watching;
     QStringList m_lastNames;
+    // An Import or Close is asking the user: the timers leave the list alone meanwhile.
+    bool m_busy = false;
 };

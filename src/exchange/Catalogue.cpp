@@ -147,7 +147,7 @@ void Catalogue::clearFound()
 
 void Catalogue::openFound(const QList<int> &rows, const std::function<void()> &hide)
 {
-    if (m_found.isEmpty())
+    if (m_found.isEmpty() || m_search)
         return;
     const bool ignore = m_ctx.settings.ignoreFileErrs;
     m_ctx.settings.ignoreFileErrs = true;
