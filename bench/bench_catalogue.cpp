@@ -108,8 +108,16 @@ void BM_CatalogueCommandBesideGrep(benchmark::State &state)
     World &w = world();
     QByteArray found;
     runProcess(companion(), w.commandArgs(), &found);
-    if (found.count('\n') != 8) {
-        state.SkipWithError("the command did not find the eight files");
+    QByteArray grepped;
+    runProcess(QStringLiteral("grep"), w.grepArgs(), &grepped);
+    QStringList commandFiles;
+    for (const QByteArray &line : found.split('\n'))
+        if (!line.isEmpty())
+            commandFiles.append(QString::fromUtf8(line.mid(line.indexOf('\t') + 1)));
+    QStringList grepFiles = QString::fromUtf8(grepped).split(u'\n', Qt::SkipEmptyParts);
+    grepFiles.sort();
+    if (commandFiles.size() != 8 || commandFiles != grepFiles) {
+        state.SkipWithError("the command and grep did not find the same eight files");
         return;
     }
     double command = 0;
