@@ -422,9 +422,9 @@ private:
     QHash<QString, QString> m_statusTexts;
 };
 
-// The file layout every survey shares, walked line by line: the header lines (with the
-// column line handed to columns, and whether it is the receiver's), then each record line
-// handed to record with its number among the records. progress hears of the line number
+// The file layout every survey shares, walked line by line: the header lines (a column
+// line other than the receiver's handed to columns), then each record line handed to
+// record with its number among the records. progress hears of the line number
 // now and then, and with -1 once the record lines are over. Both readers go through here,
 // so a file gives the same result code whichever of them reads it; count is set on success.
 template <class Columns, class Record, class Progress>
@@ -510,10 +510,10 @@ int readSurveyFile(AppContext &ctx, const QString &path)
             const QStringList items = headerItems(columns);
             csvLayout = items.size() > 6 && items[6] == ctx.langText(500);
         },
-        [&](Bytes line, int count) {
+        [&](Bytes line, int n) {
             if (!parser)
                 parser.emplace(ctx, csvLayout);
-            parser->parse(line, table.slot[count], table.slot[count > 1 ? count - 1 : 0]);
+            parser->parse(line, table.slot[n], table.slot[n > 1 ? n - 1 : 0]);
             // Records are kept whatever their content; from now on the user is not stopped by it.
             ctx.settings.ignoreFileErrs = true;
         },
