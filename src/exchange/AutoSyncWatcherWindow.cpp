@@ -97,8 +97,9 @@ bool AutoSyncWatcherWindow::mayShow() const
     const QWidget *owner = parentWidget();
     if (owner && owner->isMinimized())
         return false;
-    // Another question or long operation has the user's attention: the files wait for it.
-    return QApplication::activeModalWidget() == nullptr;
+    // Another question, or a long operation under the busy pointer, has the user's
+    // attention: the files wait for it.
+    return QApplication::activeModalWidget() == nullptr && QApplication::overrideCursor() == nullptr;
 }
 
 void AutoSyncWatcherWindow::folderChanged()

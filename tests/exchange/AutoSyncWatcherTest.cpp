@@ -84,7 +84,7 @@ TEST_F(AutoSyncWatcherTest, ShowsTheUpperAndLowerCaseSurveysThatArrive)
     EXPECT_TRUE(timerActive("tmrListFiles"));
 }
 
-TEST_F(AutoSyncWatcherTest, WaitsForTheMainWindowAndForAnOpenDialog)
+TEST_F(AutoSyncWatcherTest, WaitsForTheMainWindowAnOpenDialogAndALongOperation)
 {
     arrive(QStringLiteral("a.csv"));
     window->showMinimized();
@@ -102,6 +102,11 @@ TEST_F(AutoSyncWatcherTest, WaitsForTheMainWindowAndForAnOpenDialog)
     EXPECT_FALSE(showing()) << "announced over an open dialog";
     question.hide();
     QApplication::processEvents();
+
+    ctx().setBusy(true);
+    watcher().checkFolder();
+    EXPECT_FALSE(showing()) << "announced during a long operation";
+    ctx().setBusy(false);
 
     watcher().checkFolder();
     EXPECT_TRUE(showing());
