@@ -235,39 +235,46 @@ bool runReceiverProgram(AppContext &ctx, const QString &mode, const QString &fol
     return true;
 }
 
-void receiveAll(AppContext &ctx)
+namespace {
+
+// Empties the receive folder and runs the transfer; the files it brought, none when it did
+// not end well or brought nothing (the user has been told).
+QStringList receiveFiles(AppContext &ctx)
 {
     const QString folder = receiveFolder(ctx);
     clearReceiveFolder(ctx);
     if (!runReceiverProgram(ctx, QStringLiteral("READ"), folder))
-        return;
+        return {};
     const QStringList files = listExchangeFiles(folder);
     if (files.isEmpty()) {
+        // The transfer program's own words say why, beside the message.
         readTransferResult(ctx, folder);
         ctx.showMessage(ctx.langText(209));
-        return;
     }
+    return files;
+}
+
+} // namespace
+
+void receiveAll(AppContext &ctx)
+{
+    const QStringList files = receiveFiles(ctx);
+    if (files.isEmpty())
+        return;
     {
         InputDisabled inputOff(ctx.workspace);
         // A file that cannot be read is reported by the reader and passed over.
         for (const QString &path : files)
             receiveFile(ctx, path);
     }
-    readTransferResult(ctx, folder);
+    readTransferResult(ctx, receiveFolder(ctx));
 }
 
 void receiveSome(AppContext &ctx)
 {
-    const QString folder = receiveFolder(ctx);
-    clearReceiveFolder(ctx);
-    if (!runReceiverProgram(ctx, QStringLiteral("READ"), folder))
+    const QStringList files = receiveFiles(ctx);
+    if (files.isEmpty())
         return;
-    const QStringList files = listExchangeFiles(folder);
-    if (files.isEmpty()) {
-        readTransferResult(ctx, folder);
-        ctx.showMessage(ctx.langText(209));
-        return;
-    }
     QList<ChecklistLine> lines;
     for (const QString &path : files)
         lines.append({path, fileTitle(path), false});
@@ -278,7 +285,7 @@ void receiveSome(AppContext &ctx)
                 receiveFile(ctx, line.key);
         }
     }
-    readTransferResult(ctx, folder);
+    readTransferResult(ctx, receiveFolder(ctx));
 }
 
 void sendAll(AppContext &ctx)

@@ -251,3 +251,32 @@ TEST_F(PdaExchangeTest, SynchroniseRunsNvoxSyncWhichFillsAutoImport)
     EXPECT_EQ(tc.dialogs.messages.size(), 1);
     EXPECT_TRUE(tc.dialogs.messages[0].prompt.startsWith(text(740)));
 }
+
+// The toolbar keys and the menu items reach the exchange commands; here without the outside
+// programs or a handheld, so each says what is missing.
+TEST_F(ExchangeFixture, ToolbarKeysAndMenuItemsRunTheExchangeCommands)
+{
+    ctx().settings.pdaFolder = tc.path("no handheld");
+    const QString receiverMissing = text(208) + ExternalProgram::pathIn(tc.dir.path(), "AmbulatorTalk");
+    const QList<QPair<QString, QString>> keys{
+        {"from_ambulator", receiverMissing}, {"to_ambulator", receiverMissing},
+        {"From PDA", text(748)}, {"To PDA", text(748)}, {"Synchronise PDA", text(740)},
+    };
+    for (const auto &[key, message] : keys) {
+        SCOPED_TRACE(key.toStdString());
+        tc.dialogs.messages.clear();
+        tc.dialogs.answers = {Dialogs::Cancel};
+        window->toolbarButtonClick(key);
+        ASSERT_EQ(tc.dialogs.messages.size(), 1);
+        EXPECT_TRUE(tc.dialogs.messages[0].prompt.startsWith(message));
+    }
+    for (const char *name : {"mnuAmbulatorReceiveSelection", "mnuAmbulatorReceiveAll", "mnuAmbulatorSendSelection",
+                             "mnuAmbulatorSendAll", "mnuPDAExport", "mnuPDADownload", "mnuPDASynchronise"}) {
+        SCOPED_TRACE(name);
+        tc.dialogs.messages.clear();
+        tc.dialogs.answers = {Dialogs::Cancel};
+        tc.dialogs.checklistAnswers = {[](QList<ChecklistLine> &) {}};
+        trigger(name);
+        EXPECT_EQ(tc.dialogs.messages.size(), 1);
+    }
+}

@@ -9,6 +9,7 @@
 // "fail" (a reason in xfer.err, exit code 1, nothing moved), "crash" (an abnormal end, no
 // xfer.err) or "hang" (runs until it is stopped).
 
+#include "StandInModes.h"
 #include "core/AppContext.h"
 #include "core/ConsoleSession.h"
 #include "data/SafeFile.h"
@@ -18,9 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-
-#include <cstdlib>
 
 namespace {
 
@@ -78,12 +76,7 @@ int main(int argc, char *argv[])
     }
 
     const QString mode = qEnvironmentVariable("NOCTAVOX_RECEIVER_MODE");
-    if (mode == QLatin1String("crash"))
-        std::abort();
-    if (mode == QLatin1String("hang")) {
-        for (;;)
-            QThread::sleep(1);
-    }
+    crashOrHang(mode);
     if (mode == QLatin1String("fail")) {
         const QString reason = QStringLiteral("The receiver did not answer on ") + args[1].mid(8).prepend(QStringLiteral("COM")) + u'.';
         writeResult(folder, 1, reason);

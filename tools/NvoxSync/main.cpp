@@ -5,6 +5,7 @@
 // "handheld" in the data folder). NOCTAVOX_SYNC_MODE makes it misbehave: "fail" (exit
 // code 1, nothing copied), "crash" (an abnormal end) or "hang" (runs until it is stopped).
 
+#include "StandInModes.h"
 #include "core/AppContext.h"
 #include "core/ConsoleSession.h"
 #include "data/SafeFile.h"
@@ -14,9 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-
-#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -28,12 +26,7 @@ int main(int argc, char *argv[])
     loadSettings(ctx);
 
     const QString mode = qEnvironmentVariable("NOCTAVOX_SYNC_MODE");
-    if (mode == QLatin1String("crash"))
-        std::abort();
-    if (mode == QLatin1String("hang")) {
-        for (;;)
-            QThread::sleep(1);
-    }
+    crashOrHang(mode);
     if (mode == QLatin1String("fail")) {
         err << "NvoxSync: the handheld did not answer\n";
         return 1;
