@@ -237,11 +237,13 @@ TEST_F(ReceiverExchangeTest, TransferThatDoesNotEndWellStopsTheCommandWithAMessa
         QString installedAs;
         std::function<bool()> whileBusy;
         QString message;
+        bool executable = true;
     };
     const QString program = ExternalProgram::pathIn(tc.dir.path(), "AmbulatorTalk");
     const QList<Case> cases{
         {"missing", "", "", nullptr, text(208) + program},
         {"wrong letter case", "", "ambulatortalk", nullptr, "ambulatortalk" + text(208) + program},
+        {"cannot start", "", "AmbulatorTalk", nullptr, text(740), false},
         {"fail", "fail", "AmbulatorTalk", nullptr, text(747)},
         {"crash", "crash", "AmbulatorTalk", nullptr, text(741)},
         {"hang, Cancel", "hang", "AmbulatorTalk", pressCancel(), text(742)},
@@ -255,6 +257,8 @@ TEST_F(ReceiverExchangeTest, TransferThatDoesNotEndWellStopsTheCommandWithAMessa
         QFile::remove(tc.path("ambulatortalk"));
         if (!c.installedAs.isEmpty())
             installProgram("AmbulatorTalk", c.installedAs);
+        if (!c.executable)
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
         ScopedEnv mode("NOCTAVOX_RECEIVER_MODE", c.mode);
         tc.dialogs.messages.clear();
         tc.dialogs.busyActions = {c.whileBusy};
