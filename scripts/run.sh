@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Noctavox and starts it with a survey (the sample one
-# unless another is given); with --cowl first, on a simulated logger at port 1. Without a
-# display it runs on a virtual one (Xvfb).
+# unless another is given); with --cowl first, on a simulated logger at port 1. The field
+# receiver and the handheld are stand-ins over copies of samples/receiver and
+# samples/handheld. Without a display it runs on a virtual one (Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -31,6 +32,15 @@ if [[ "${1:-}" == --cowl ]]; then
   export XDG_CONFIG_HOME="$work/config"
   echo "Simulated logger on $device (port 1); its log: $work/logger.log" >&2
 fi
+
+# The stand-ins of the field receiver and the handheld work on folders in the data folder
+# ("receiver" and "handheld"); the first run fills them from the samples, so Receive All
+# brings patrols and Synchronise PDA drops files into AutoImport. Later runs keep what the
+# demonstrations left there, as a real receiver and handheld would.
+data=${NOCTAVOX_HOME:-build/bin}
+for folder in receiver handheld; do
+  [[ -d "$data/$folder" ]] || { mkdir -p "$data" && cp -r "samples/$folder" "$data/$folder"; }
+done
 
 survey=${1:-samples/Riverside-DMA.pdb}
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

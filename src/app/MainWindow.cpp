@@ -9,6 +9,9 @@
 #include "core/RecordEditor.h"
 #include "core/WindowPlacement.h"
 #include "exchange/CatalogueWindow.h"
+#include "exchange/FolderPdaSupport.h"
+#include "exchange/PdaExchange.h"
+#include "exchange/ReceiverExchange.h"
 #include "report/DocumentWindow.h"
 #include "survey/BulkEdits.h"
 #include "survey/PatrolMerge.h"
@@ -66,7 +69,14 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent)
     , m_ctx(ctx)
     , m_mdi(new QMdiArea(this))
     , m_statusPanel(new QLabel(this))
+    , m_pda(std::make_unique<PdaExchange>(
+          ctx, [&ctx] { return std::make_unique<FolderPdaSupport>(ctx); }, [&ctx] { registerPdaSupportLibrary(ctx); }))
 {
+    // The handheld's dialogs open in the upper left part of this window.
+    m_pda->dialogPosition = [this] {
+        const QRect g = geometry();
+        return QPointF((g.x() + g.width() / 3.0) * twipsPerPixel, (g.y() + g.height() / 3.0) * twipsPerPixel);
+    };
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ctx.langText(256));
     setAcceptDrops(true);
@@ -208,20 +218,20 @@ void MainWindow::buildMenus()
     QMenu *ambulator = menu(285, QStringLiteral("mnuAmbulator"));
     QMenu *receive = ambulator->addMenu(ctx.langText(286));
     receive->setObjectName(QStringLiteral("mnuAmbulatorReceive"));
-    addPlaceholder(receive, 287, QStringLiteral("mnuAmbulatorReceiveSelection"));
-    addPlaceholder(receive, 288, QStringLiteral("mnuAmbulatorReceiveAll"));
+    addItem(receive, 287, QStringLiteral("mnuAmbulatorReceiveSelection"), [&ctx] { receiveSome(ctx); });
+    addItem(receive, 288, QStringLiteral("mnuAmbulatorReceiveAll"), [&ctx] { receiveAll(ctx); });
     QMenu *send = ambulator->addMenu(ctx.langText(289));
     send->setObjectName(QStringLiteral("mnuAmbulatorSend"));
-    addPlaceholder(send, 287, QStringLiteral("mnuAmbulatorSendSelection"));
-    addPlaceholder(send, 288, QStringLiteral("mnuAmbulatorSendAll"));
+    addItem(send, 287, QStringLiteral("mnuAmbulatorSendSelection"), [&ctx] { sendSome(ctx); });
+    addItem(send, 288, QStringLiteral("mnuAmbulatorSendAll"), [&ctx] { sendAll(ctx); });
     ambulator->addSeparator();
     addItem(ambulator, 290, QStringLiteral("mnuAmbulatorOptions"), [&ctx] { optionsCommand(ctx); });
     ambulator->addSeparator();
     QMenu *pda = ambulator->addMenu(ctx.langText(637));
     pda->setObjectName(QStringLiteral("mnuAmbulatorPDA"));
-    addPlaceholder(pda, 617, QStringLiteral("mnuPDAExport"));
-    addPlaceholder(pda, 618, QStringLiteral("mnuPDADownload"));
-    addPlaceholder(pda, 668, QStringLiteral("mnuPDASynchronise"));
+    addItem(pda, 617, QStringLiteral("mnuPDAExport"), [this] { m_pda->pcToPda(); });
+    addItem(pda, 618, QStringLiteral("mnuPDADownload"), [this] { m_pda->pdaToPc(); });
+    addItem(pda, 668, QStringLiteral("mnuPDASynchronise"), [this] { m_pda->synchronisePda(); });
 
     QMenu *view = menu(291, QStringLiteral("mnuView"));
     addItem(view, 292, QStringLiteral("mnuViewEditor"), [&ctx] { ctx.editor->showEditor(); });
@@ -314,11 +324,11 @@ void MainWindow::buildToolBar()
         {"Paste", 323, QStyle::SP_CustomBase, "\u25A4", false, true},
         {"Back", 326, QStyle::SP_ArrowUp, "", true, true},
         {"Forward", 327, QStyle::SP_ArrowDown, "", false, true},
-        {"from_ambulator", 324, QStyle::SP_ArrowLeft, "", true, false},
-        {"to_ambulator", 325, QStyle::SP_ArrowRight, "", false, false},
-        {"From PDA", 618, QStyle::SP_CustomBase, "\u21E9P", true, false},
-        {"To PDA", 617, QStyle::SP_CustomBase, "\u21E7P", false, false},
-        {"Synchronise PDA", 668, QStyle::SP_BrowserReload, "", false, false},
+        {"from_ambulator", 324, QStyle::SP_ArrowLeft, "", true, true},
+        {"to_ambulator", 325, QStyle::SP_ArrowRight, "", false, true},
+        {"From PDA", 618, QStyle::SP_CustomBase, "\u21E9P", true, true},
+        {"To PDA", 617, QStyle::SP_CustomBase, "\u21E7P", false, true},
+        {"Synchronise PDA", 668, QStyle::SP_BrowserReload, "", false, true},
         {"AddNoctavox", 499, QStyle::SP_CustomBase, "+", true, true},
         {"gps", 660, QStyle::SP_CustomBase, "\u25CE", false, false},
     };
@@ -365,6 +375,16 @@ void MainWindow::toolbarButtonClick(const QString &key)
             survey->prevLine();
     } else if (key == QLatin1String("AddNoctavox"))
         addLoggerCommand(ctx);
+    else if (key == QLatin1String("from_ambulator"))
+        receiveAll(ctx);
+    else if (key == QLatin1String("to_ambulator"))
+        sendAll(ctx);
+    else if (key == QLatin1String("From PDA"))
+        m_pda->pdaToPc();
+    else if (key == QLatin1String("To PDA"))
+        m_pda->pcToPda();
+    else if (key == QLatin1String("Synchronise PDA"))
+        m_pda->synchronisePda();
 }
 
 // ---- Placement, status, interaction -------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppContext;
@@ -20,6 +21,8 @@ class SurveyWindow;
 
 // The program's one top-level window: the survey, document and map windows inside it, the
 // menus, toolbar and status bar. Commands are forwarded to the subsystems that own them.
+class PdaExchange;
+
 class MainWindow : public QMainWindow, public Workspace
 {
     Q_OBJECT
@@ -93,4 +96,6 @@ private:
     QList<QAction *> m_recentActions;
     QAction *m_windowListSeparator = nullptr;
     CatalogueWindow *m_catalogue = nullptr;
+    // The handheld commands and their support component, kept for this window's life.
+    std::unique_ptr<PdaExchange> m_pda;
 };

@@ -1,6 +1,7 @@
 #include "app/QtDialogs.h"
 
 #include "app/OptionsDialog.h"
+#include "widgets/BusyDialog.h"
 #include "widgets/ChecklistDialog.h"
 #include "survey/AddLoggerDialog.h"
 #include "survey/DateDialog.h"
@@ -143,4 +144,17 @@ bool QtDialogs::checklist(const QString &caption, QList<ChecklistLine> &lines, c
         return false;
     lines = dialog.lines();
     return true;
+}
+
+// Field exchange: receiver and handheld.
+bool QtDialogs::waitWhileBusy(const QString &caption, const QString &text, const QString &cancelText,
+                              const std::function<bool()> &done)
+{
+    BusyDialog dialog(caption, text, cancelText, done, m_parent);
+    return dialog.wait();
+}
+
+QStringList QtDialogs::openFileNames(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(m_parent, caption, folder, filter);
 }

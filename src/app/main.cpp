@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "core/SurveyTable.h"
 #include "exchange/AutoSyncWatcherWindow.h"
+#include "exchange/ReceiverExchange.h"
 #include "survey/RecordEditorWindow.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     loadSettings(ctx);
     showSplash(ctx, 3750);
     prepareDataFolders(ctx);
+    initExchangeFolders(ctx);
     // Loaded hidden, and made before the main window so that it outlives every survey
     // window that talks to it.
     RecordEditorWindow editor(ctx);

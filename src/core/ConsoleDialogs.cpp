@@ -1,6 +1,8 @@
 #include "core/ConsoleDialogs.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
+#include <QThread>
 
 int ConsoleDialogs::message(const QString &prompt, int buttons, const QString &)
 {
@@ -78,4 +80,25 @@ bool ConsoleDialogs::optionsDialog(Options &)
 bool ConsoleDialogs::checklist(const QString &, QList<ChecklistLine> &, const QString &)
 {
     return false;
+}
+
+// Field exchange: receiver and handheld.
+// Nobody can press Cancel on a console: the work runs until it says it is over.
+bool ConsoleDialogs::waitWhileBusy(const QString &, const QString &text, const QString &,
+                                   const std::function<bool()> &done)
+{
+    if (m_messages) {
+        *m_messages << text << "\n";
+        m_messages->flush();
+    }
+    while (!done()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QStringList ConsoleDialogs::openFileNames(const QString &, const QString &, const QString &)
+{
+    return {};
 }

@@ -28,6 +28,11 @@ public:
     bool optionsDialog(Options &options) override;
     bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) override;
 
+    // Field exchange: receiver and handheld.
+    bool waitWhileBusy(const QString &caption, const QString &text, const QString &cancelText,
+                       const std::function<bool()> &done) override;
+    QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) override;
+
 private:
     QTextStream *m_messages;
     bool m_assumeYes = false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <QList>
+#include <QStringList>
 
 struct AddInfoForm;
 struct ChecklistLine;
@@ -69,6 +70,15 @@ public:
     // okText. True when the user pressed the button, lines then holding the marks as left;
     // false when the user closed it, which discards the choice.
     virtual bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) = 0;
+
+    // Field exchange: receiver and handheld.
+    // A modal busy box showing text, with one button captioned cancelText, while outside
+    // work runs. done is asked again and again; the box closes once it says the work is over.
+    // True then; false when the user pressed the button.
+    virtual bool waitWhileBusy(const QString &caption, const QString &text, const QString &cancelText,
+                               const std::function<bool()> &done) = 0;
+    // A file chooser that takes several files; an empty list when the user cancels.
+    virtual QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) = 0;
 };
 
 // One line of the checklist: the key the caller knows it by, the text shown, the mark.

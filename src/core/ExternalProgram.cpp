@@ -13,7 +13,10 @@ QString ExternalProgram::pathIn(const QString &folder, const QString &name)
 #endif
 }
 
-ExternalProgram::ExternalProgram(const QString &path) : m_path(path) {}
+ExternalProgram::ExternalProgram(const QString &path, const QStringList &arguments)
+    : m_path(path), m_arguments(arguments)
+{
+}
 
 ExternalProgram::~ExternalProgram()
 {
@@ -30,7 +33,7 @@ bool ExternalProgram::start()
     if (!m_process)
         m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_path);
-    m_process->setArguments({});
+    m_process->setArguments(m_arguments);
     m_process->setWorkingDirectory(QFileInfo(m_path).absolutePath());
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     m_process->start();
@@ -41,6 +44,16 @@ bool ExternalProgram::isRunning() const
 {
     // The state follows the process only through events; ask the system without waiting.
     return m_process && m_process->state() == QProcess::Running && !m_process->waitForFinished(0);
+}
+
+bool ExternalProgram::crashed() const
+{
+    return m_process && m_process->exitStatus() == QProcess::CrashExit;
+}
+
+int ExternalProgram::exitCode() const
+{
+    return m_process ? m_process->exitCode() : -1;
 }
 
 void ExternalProgram::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,7 +16,7 @@ public:
     // The path of a helper program in the folder: its name, with ".exe" only on Windows.
     static QString pathIn(const QString &folder, const QString &name);
 
-    explicit ExternalProgram(const QString &path);
+    explicit ExternalProgram(const QString &path, const QStringList &arguments = {});
     ~ExternalProgram();
     ExternalProgram(const ExternalProgram &) = delete;
     ExternalProgram &operator=(const ExternalProgram &) = delete;
@@ -24,6 +25,11 @@ public:
     // True once the program runs.
     bool start();
     bool isRunning() const;
+    // How a program that has ended ended: killed by a signal or a fault, or its exit code.
+    bool crashed() const;
+    int exitCode() const;
+    QString path() const { return m_path; }
+    QStringList arguments() const { return m_arguments; }
     // Asks the program to end and waits for it; one that does not end within graceMs is
     // stopped.
     void close();
@@ -32,5 +38,6 @@ public:
 
 private:
     QString m_path;
+    QStringList m_arguments;
     std::unique_ptr<QProcess> m_process;
 };

@@ -53,6 +53,8 @@ void loadSettings(AppContext &ctx)
     s.roamsteadPath = st.readString(QStringLiteral("RoamsteadPath"), d.roamsteadPath);
     s.downLoadCount = st.readShort(QStringLiteral("DownLoadCount"), d.downLoadCount);
     s.windowFollowMouse = st.readBool(QStringLiteral("mnuWindowFollowMouse"), d.windowFollowMouse);
+    s.programTimeLimit = st.readInt(QStringLiteral("ProgramTimeLimit"), d.programTimeLimit);
+    s.pdaFolder = st.readString(QStringLiteral("PdaFolder"), d.pdaFolder);
     s.recentFiles = QStringList(4);
     for (int i = 0; i < 4; ++i)
         s.recentFiles[i] = st.readString(QStringLiteral("MRU%1").arg(i + 1), QString());

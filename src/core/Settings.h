@@ -26,6 +26,10 @@ struct Settings
     qint16 downLoadCount = 1;
     bool windowFollowMouse = false;
     QStringList recentFiles = QStringList(4); // MRU1..MRU4, empty entries unused
+    // Seconds an outside program the user waits for may run before it is stopped.
+    qint32 programTimeLimit = 600;
+    // The folder where the handheld is mounted; empty: "handheld" in the data folder.
+    QString pdaFolder;
 
     // Values a run works with that are not stored.
     QString decimalSeparator;

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
+#include "exchange/ReceiverExchange.h"
 #include "survey/SurveyLoader.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ AutoSyncWatcher::AutoSyncWatcher(AppContext &ctx, View view)
     : m_ctx(ctx)
     , m_view(std::move(view))
     , m_importFolder(QDir(ctx.dataFolder).filePath(QStringLiteral("Ambulator/AutoImport")))
-    , m_targetFolder(QDir(ctx.dataFolder).filePath(QStringLiteral("ambulator/from")))
+    , m_targetFolder(receiveFolder(ctx))
 {
     setMode(Mode::Watching);
 }

@@ -5,7 +5,9 @@
 #include "survey/BulkEdits.h"
 #include "survey/ReadingTexts.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -130,6 +132,32 @@ public:
         checklistCaptions.append(caption);
         checklistShown.append(lines);
         return answerForm<QList<ChecklistLine>>(checklistAnswers, lines, [](QList<ChecklistLine> &) { return true; });
+    }
+
+    // Field exchange: receiver and handheld.
+    // Busy boxes: what the user does while each is open, run each time the box looks at the
+    // work again; true presses Cancel. Without one the box waits until the work is over.
+    QList<std::function<bool()>> busyActions;
+    QStringList busyTexts;
+    QList<QStringList> fileLists; // answers for the several-files chooser; cancel when empty
+    bool waitWhileBusy(const QString &, const QString &text, const QString &,
+                       const std::function<bool()> &done) override
+    {
+        busyTexts.append(text);
+        const std::function<bool()> action = busyActions.isEmpty() ? nullptr : busyActions.takeFirst();
+        while (!done()) {
+            if (action && action())
+                return false;
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        return true;
+    }
+    QStringList openFileNames(const QString &caption, const QString &folder, const QString &) override
+    {
+        fileCaptions.append(caption);
+        startFolders.append(folder);
+        return fileLists.isEmpty() ? QStringList() : fileLists.takeFirst();
     }
 
 private:
