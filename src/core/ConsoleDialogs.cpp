@@ -79,3 +79,19 @@ bool ConsoleDialogs::checklist(const QString &, QList<ChecklistLine> &, const QS
 {
     return false;
 }
+
+// Reports: a console has no font or printer to choose; everything stays as it was.
+bool ConsoleDialogs::fontDialog(FontChoice &, bool)
+{
+    return false;
+}
+
+bool ConsoleDialogs::printerDialog(QPrinter &, int)
+{
+    return false;
+}
+
+bool ConsoleDialogs::pageSetupDialog(QPrinter &)
+{
+    return false;
+}

@@ -28,6 +28,11 @@ public:
     bool optionsDialog(Options &options) override;
     bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) override;
 
+    // Reports
+    bool fontDialog(FontChoice &font, bool fixedPitchOnly) override;
+    bool printerDialog(QPrinter &printer, int flags) override;
+    bool pageSetupDialog(QPrinter &printer) override;
+
 private:
     QTextStream *m_messages;
     bool m_assumeYes = false;

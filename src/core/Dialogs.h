@@ -9,7 +9,9 @@ struct AddInfoForm;
 struct ChecklistLine;
 struct DateForm;
 struct FillForm;
+struct FontChoice;
 class Options;
+class QPrinter;
 struct ReadingDialogCaptions;
 struct ReadingTexts;
 
@@ -69,6 +71,27 @@ public:
     // okText. True when the user pressed the button, lines then holding the marks as left;
     // false when the user closed it, which discards the choice.
     virtual bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) = 0;
+
+    // Reports
+    // The font chooser over font, fixed-pitch fonts only when asked; true with font holding
+    // the choice when the user confirmed.
+    virtual bool fontDialog(FontChoice &font, bool fixedPitchOnly) = 0;
+    // The printer dialog (printer, copies, duplex, orientation) and the page set-up dialog
+    // over the program's current printer; true when the user confirmed, the printer then
+    // holding the choice. A cancel leaves the printer as it was.
+    virtual bool printerDialog(QPrinter &printer, int flags) = 0;
+    virtual bool pageSetupDialog(QPrinter &printer) = 0;
+};
+
+// A font as the font chooser gives it and the settings keep it.
+struct FontChoice
+{
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strikethru = false;
+    bool underline = false;
 };
 
 // One line of the checklist: the key the caller knows it by, the text shown, the mark.
