@@ -109,8 +109,10 @@ ReportDialog::ReportDialog(AppContext &ctx, DocumentWindow *document, QWidget *p
     connect(m_fontButton, &QPushButton::clicked, this, &ReportDialog::chooseFont);
     connect(m_selectDatesButton, &QPushButton::clicked, this, &ReportDialog::selectDates);
     connect(m_pdf, &QPushButton::clicked, this, &ReportDialog::saveAsPdf);
-    connect(m_all, &QCheckBox::clicked, this, &ReportDialog::updateStatusBoxes);
-    connect(m_summary, &QCheckBox::clicked, this, [this] { m_selectDatesButton->setEnabled(m_summary->isChecked()); });
+    connect(m_all, &QCheckBox::toggled, this, &ReportDialog::updateStatusBoxes);
+    connect(m_summary, &QCheckBox::toggled, this, [this] {
+        m_selectDatesButton->setEnabled(m_summary->isChecked() && !m_document && !m_drawing);
+    });
 
     ctx.setStatusText(QString());
     loadSettings();

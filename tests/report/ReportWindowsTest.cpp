@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -306,6 +307,8 @@ TEST_F(ReportWindows, PreviewZoomsAndPagesAndItsZoomStaysInThePreview)
         preview.setZoom(200);
         EXPECT_EQ(preview.currentPage(), 1);
         preview.grab(); // draws the pages in view
+        QTest::keyClick(preview.findChild<QWidget *>("PrintImage"), Qt::Key_Escape);
+        EXPECT_FALSE(preview.isVisible());
     };
     control<QPushButton>(dialog.get(), "CmdPreview")->click();
     EXPECT_GE(pages, 4);
