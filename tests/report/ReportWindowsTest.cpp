@@ -134,7 +134,7 @@ TEST_F(ReportWindows, PrinterChosenInTheDialogPrintsTheReportAndTheChoicesAreKep
 }
 
 // OK refuses what cannot be printed as asked; the dialog stays open and nothing is written.
-TEST_F(ReportWindows, OkRefusesNoStatusNoDatesAndHeadingsWiderThanThePage)
+TEST_F(ReportWindows, OkRefusesNoStatusNoDatesHeadingsWiderThanThePageAndAPageTooShort)
 {
     openLoggers(2);
     const QString pdf = printToPdf();
@@ -156,6 +156,13 @@ TEST_F(ReportWindows, OkRefusesNoStatusNoDatesAndHeadingsWiderThanThePage)
              tc.dialogs.messages.clear();
          },
          430},
+        {"page too short for the header and a line",
+         [this](ReportDialog &) {
+             QPrinter &printer = currentPrinter(ctx());
+             printer.setPageSize(QPageSize(QSizeF(100, 25), QPageSize::Millimeter, QStringLiteral("strip")));
+             printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+         },
+         723},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
