@@ -381,7 +381,9 @@ void ReportDialog::saveAsPdf()
     QString proposed;
     if (m_document) {
         const QFileInfo caption(m_document->windowTitle());
-        proposed = caption.path() == QLatin1String(".") ? caption.completeBaseName() : caption.path() + u'/' + caption.completeBaseName();
+        // A log window's caption names no folder: its PDF goes where surveys were saved last.
+        const bool inFolder = caption.isAbsolute();
+        proposed = (inFolder ? caption.path() + u'/' : m_ctx.settings.defaultPath) + caption.completeBaseName();
     } else {
         pages = composeForPrinter();
         if (!pages)
