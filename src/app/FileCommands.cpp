@@ -50,11 +50,10 @@ SurveyDocument *surveyToWrite(AppContext &ctx, int emptyText)
     return survey;
 }
 
-void saveActiveDocument(AppContext &ctx, int title)
+bool saveActiveDocument(AppContext &ctx, int title)
 {
     const QString caption = ctx.workspace->activeDocumentCaption();
-    if (confirmOverwrite(ctx, caption))
-        saveDocumentAs(ctx, caption, ctx.langText(title));
+    return confirmOverwrite(ctx, caption) && saveDocumentAs(ctx, caption, ctx.langText(title));
 }
 
 } // namespace
@@ -175,6 +174,12 @@ void saveCommand(AppContext &ctx)
     saveSurveyCommand(ctx);
 }
 
+bool saveActiveDocumentCommand(AppContext &ctx)
+{
+    ctx.setStatusText(QString());
+    return saveActiveDocument(ctx, 319);
+}
+
 void saveSurveyCommand(AppContext &ctx)
 {
     SurveyDocument *survey = surveyToWrite(ctx, 330);
@@ -272,16 +277,17 @@ bool confirmOverwrite(AppContext &ctx, const QString &path)
     return answer == Dialogs::Yes;
 }
 
-void saveDocumentAs(AppContext &ctx, const QString &path, const QString &title)
+bool saveDocumentAs(AppContext &ctx, const QString &path, const QString &title)
 {
     const QString chosen = ctx.dialogs.saveFileName(title, path, documentFilter(ctx));
     if (chosen.isEmpty())
-        return;
+        return false;
     if (!writeFileSafely(chosen, ctx.workspace->activeDocumentText().toUtf8())) {
         ctx.showMessage(ctx.langText(335) + chosen);
-        return;
+        return false;
     }
     ctx.workspace->setActiveDocumentCaption(chosen);
+    return true;
 }
 
 void addToRecentFiles(QStringList &recentFiles, const QString &path)

@@ -15,6 +15,8 @@ void newSurvey(AppContext &ctx);
 void newWindowCommand(AppContext &ctx);
 void openCommand(AppContext &ctx);
 void saveCommand(AppContext &ctx);
+// Save for the active document window; true when it was written.
+bool saveActiveDocumentCommand(AppContext &ctx);
 // Save for the current survey, whichever window is active (the close question's Yes).
 void saveSurveyCommand(AppContext &ctx);
 void saveAsCommand(AppContext &ctx);
@@ -26,7 +28,8 @@ void openRecentFile(AppContext &ctx, int entry); // entry 0..3
 bool saveSurvey(AppContext &ctx, const QString &path, const QString &extension);
 // True when the path may be written: it does not exist, or the user agrees to replace it.
 bool confirmOverwrite(AppContext &ctx, const QString &path);
-void saveDocumentAs(AppContext &ctx, const QString &path, const QString &title);
+// True when the document was written.
+bool saveDocumentAs(AppContext &ctx, const QString &path, const QString &title);
 
 // Puts a path into the four recent files: a path already there keeps its place; otherwise
 // the first free entry takes it, or the entries move down and it becomes the first.

@@ -13,6 +13,8 @@
 #include "exchange/PdaExchange.h"
 #include "exchange/ReceiverExchange.h"
 #include "report/DocumentWindow.h"
+#include "report/ReportDialog.h"
+#include "report/ReportPrinter.h"
 #include "survey/BulkEdits.h"
 #include "survey/PatrolMerge.h"
 #include "survey/RecordEditorWindow.h"
@@ -177,8 +179,11 @@ void MainWindow::buildMenus()
     file->addSeparator();
     addItem(file, 267, QStringLiteral("mnuFileClose"), [&ctx] { closeCommand(ctx); })->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
     file->addSeparator();
-    addPlaceholder(file, 268, QStringLiteral("mnuFilePageSetup"));
-    addPlaceholder(file, 269, QStringLiteral("mnuFilePrint"))->setShortcut(QKeySequence::Print);
+    addItem(file, 268, QStringLiteral("mnuFilePageSetup"), [&ctx] {
+        ctx.setStatusText(QString());
+        showPageSetupDialog(ctx);
+    });
+    addItem(file, 269, QStringLiteral("mnuFilePrint"), [this] { printCommand(); })->setShortcut(QKeySequence::Print);
     file->addSeparator();
     for (int i = 0; i < 4; ++i) {
         QAction *a = file->addAction(QString());
@@ -318,7 +323,7 @@ void MainWindow::buildToolBar()
         {"New", 317, QStyle::SP_FileIcon, "", false, true},
         {"Open", 318, QStyle::SP_DialogOpenButton, "", false, true},
         {"Save", 319, QStyle::SP_DialogSaveButton, "", false, true},
-        {"Print", 320, QStyle::SP_CustomBase, "\u25A6", true, false},
+        {"Print", 320, QStyle::SP_CustomBase, "\u25A6", true, true},
         {"Cut", 321, QStyle::SP_CustomBase, "\u2702", true, true},
         {"Copy", 322, QStyle::SP_CustomBase, "\u2750", false, true},
         {"Paste", 323, QStyle::SP_CustomBase, "\u25A4", false, true},
@@ -361,6 +366,8 @@ void MainWindow::toolbarButtonClick(const QString &key)
         openCommand(ctx);
     else if (key == QLatin1String("Save"))
         saveCommand(ctx);
+    else if (key == QLatin1String("Print"))
+        printCommand();
     else if (key == QLatin1String("Cut") && ctx.currentSurvey)
         ctx.currentSurvey->cutRecords();
     else if (key == QLatin1String("Copy") && ctx.currentSurvey)
@@ -608,9 +615,13 @@ void MainWindow::closeSurveyWindow(SurveyDocument *survey)
 
 void MainWindow::showDocument(const QString &caption, const QString &text)
 {
-    auto *window = new DocumentWindow(text);
-    window->setWindowTitle(caption);
+    auto *window = new DocumentWindow(m_ctx, caption, text);
     QMdiSubWindow *sub = addChild(window);
+    // The close question's Yes saves this window, whichever was active.
+    window->save = [this, sub] {
+        m_mdi->setActiveSubWindow(sub);
+        return saveActiveDocumentCommand(m_ctx);
+    };
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 }
@@ -635,8 +646,23 @@ QString MainWindow::activeDocumentText() const
 
 void MainWindow::setActiveDocumentCaption(const QString &caption)
 {
-    if (activeIsDocument())
-        m_mdi->activeSubWindow()->widget()->setWindowTitle(caption);
+    if (!activeIsDocument())
+        return;
+    auto *document = static_cast<DocumentWindow *>(m_mdi->activeSubWindow()->widget());
+    document->setWindowTitle(caption);
+    document->setAskForSave(false);
+}
+
+void MainWindow::printCommand()
+{
+    m_ctx.setStatusText(QString());
+    DocumentWindow *document = activeIsDocument() ? static_cast<DocumentWindow *>(m_mdi->activeSubWindow()->widget()) : nullptr;
+    if (!document && !m_ctx.currentSurvey) {
+        m_ctx.showMessage(m_ctx.langText(129));
+        return;
+    }
+    ReportDialog dialog(m_ctx, document, this);
+    dialog.exec();
 }
 
 void MainWindow::bringDocumentToFront(const QString &caption)

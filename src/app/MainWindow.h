@@ -54,6 +54,8 @@ public:
     void attachEditor(RecordEditorWindow *editor);
     // Shows a text in a new document window.
     void showDocument(const QString &caption, const QString &text);
+    // File > Print: the report dialog over the current survey or the active document.
+    void printCommand();
 
     // Workspace
     SurveyDocument *createSurveyWindow() override;

@@ -12,6 +12,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -157,4 +161,40 @@ bool QtDialogs::waitWhileBusy(const QString &caption, const QString &text, const
 QStringList QtDialogs::openFileNames(const QString &caption, const QString &folder, const QString &filter)
 {
     return QFileDialog::getOpenFileNames(m_parent, caption, folder, filter);
+}
+
+// Reports
+bool QtDialogs::fontDialog(FontChoice &font, bool fixedPitchOnly)
+{
+    QFont initial(font.name);
+    if (font.size > 0)
+        initial.setPointSizeF(font.size);
+    initial.setBold(font.bold);
+    initial.setItalic(font.italic);
+    initial.setStrikeOut(font.strikethru);
+    initial.setUnderline(font.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow() ? QApplication::activeWindow() : m_parent,
+                                              QString(), fixedPitchOnly ? QFontDialog::MonospacedFonts : QFontDialog::FontDialogOptions());
+    if (!ok)
+        return false;
+    font.name = chosen.family();
+    font.size = chosen.pointSizeF();
+    font.bold = chosen.bold();
+    font.italic = chosen.italic();
+    font.strikethru = chosen.strikeOut();
+    font.underline = chosen.underline();
+    return true;
+}
+
+bool QtDialogs::printerDialog(QPrinter &printer, int)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow() ? QApplication::activeWindow() : m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::pageSetupDialog(QPrinter &printer)
+{
+    QPageSetupDialog dialog(&printer, QApplication::activeWindow() ? QApplication::activeWindow() : m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -13,6 +13,7 @@
 class Clock;
 class CowlSession;
 class Dialogs;
+class QPrinter;
 class QSettings;
 class RecordEditor;
 class SurveyDocument;
@@ -53,6 +54,9 @@ public:
     // The one logger reached through its cowl: link, firmware version and last reply. Made
     // at its first use by the link code (cowlSession), so the core needs no serial port.
     std::shared_ptr<CowlSession> cowl;
+    // The printer reports go to, with the user's choices in the printer and page set-up
+    // dialogs. Made at its first use by the report code, so the core needs no printing.
+    std::shared_ptr<QPrinter> printer;
 
     // The time every time-based rule reads; tests set a clock of their own.
     const Clock &clock() const { return *m_clock; }

@@ -102,3 +102,19 @@ QStringList ConsoleDialogs::openFileNames(const QString &, const QString &, cons
 {
     return {};
 }
+
+// Reports: a console has no font or printer to choose; everything stays as it was.
+bool ConsoleDialogs::fontDialog(FontChoice &, bool)
+{
+    return false;
+}
+
+bool ConsoleDialogs::printerDialog(QPrinter &, int)
+{
+    return false;
+}
+
+bool ConsoleDialogs::pageSetupDialog(QPrinter &)
+{
+    return false;
+}

@@ -32,6 +32,10 @@ public:
     bool waitWhileBusy(const QString &caption, const QString &text, const QString &cancelText,
                        const std::function<bool()> &done) override;
     QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) override;
+    // Reports
+    bool fontDialog(FontChoice &font, bool fixedPitchOnly) override;
+    bool printerDialog(QPrinter &printer, int flags) override;
+    bool pageSetupDialog(QPrinter &printer) override;
 
 private:
     QTextStream *m_messages;

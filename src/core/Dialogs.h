@@ -10,7 +10,9 @@ struct AddInfoForm;
 struct ChecklistLine;
 struct DateForm;
 struct FillForm;
+struct FontChoice;
 class Options;
+class QPrinter;
 struct ReadingDialogCaptions;
 struct ReadingTexts;
 
@@ -79,6 +81,27 @@ public:
                                const std::function<bool()> &done) = 0;
     // A file chooser that takes several files; an empty list when the user cancels.
     virtual QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) = 0;
+
+    // Reports
+    // The font chooser over font, fixed-pitch fonts only when asked; true with font holding
+    // the choice when the user confirmed.
+    virtual bool fontDialog(FontChoice &font, bool fixedPitchOnly) = 0;
+    // The printer dialog (printer, copies, duplex, orientation) and the page set-up dialog
+    // over the program's current printer; true when the user confirmed, the printer then
+    // holding the choice. A cancel leaves the printer as it was.
+    virtual bool printerDialog(QPrinter &printer, int flags) = 0;
+    virtual bool pageSetupDialog(QPrinter &printer) = 0;
+};
+
+// A font as the font chooser gives it and the settings keep it.
+struct FontChoice
+{
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strikethru = false;
+    bool underline = false;
 };
 
 // One line of the checklist: the key the caller knows it by, the text shown, the mark.

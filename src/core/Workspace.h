@@ -23,6 +23,7 @@ public:
     virtual bool activeIsDocument() const = 0;
     virtual QString activeDocumentCaption() const = 0;
     virtual QString activeDocumentText() const = 0;
+    // The active document was saved under caption: its new caption, its changes kept.
     virtual void setActiveDocumentCaption(const QString &caption) = 0;
     // Brings the newest text document window with this caption to the front, sized to show
     // its lines as far as the main window allows.

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +39,13 @@ int measureLinesPerPage(const QPaintDevice &page, const QFont &font)
 bool lineFits(const QPaintDevice &page, const QFont &font, const QString &text)
 {
     return QFontMetricsF(font, &page).horizontalAdvance(text) <= page.width();
+}
+
+QFont fontAtResolution(const QFont &pointFont, int resolution)
+{
+    QFont f = pointFont;
+    f.setPixelSize(std::max(1, int(std::lround(pointFont.pointSizeF() * resolution / 72.0))));
+    return f;
 }
 
 void paintReportPage(QPainter &painter, const ReportPage &page, const QFont &font)
@@ -88,8 +99,10 @@ DrawResult drawReportPages(QPagedPaintDevice &device, const std::vector<ReportPa
     return painter.end() ? DrawResult::Done : DrawResult::Failed;
 }
 
-DrawResult writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
-                          const QPageLayout &layout, const std::function<bool(int)> &betweenPages)
+namespace {
+
+// Writes PDF to path through a file that is put in place only when draw succeeded.
+DrawResult writePdf(const QString &path, const QPageLayout &layout, const std::function<DrawResult(QPdfWriter &)> &draw)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -99,11 +112,59 @@ DrawResult writeReportPdf(const QString &path, const std::vector<ReportPage> &pa
         QPdfWriter writer(&file);
         writer.setPageLayout(layout);
         writer.setCreator(QStringLiteral("Noctavox"));
-        result = drawReportPages(writer, pages, font, betweenPages);
+        result = draw(writer);
     }
     if (result != DrawResult::Done) {
         file.cancelWriting();
         return result;
     }
     return file.commit() ? DrawResult::Done : DrawResult::Failed;
+}
+
+} // namespace
+
+DrawResult drawTextDocument(QPagedPaintDevice &device, const QTextDocument &document,
+                            const std::function<bool(int)> &betweenPages)
+{
+    // A copy laid out in the device's own units, one page the size of its printable area.
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(&device);
+    const QSizeF page(device.width(), device.height());
+    if (page.width() <= 0 || page.height() <= 0)
+        return DrawResult::Failed;
+    copy->setPageSize(page);
+    const int pageCount = std::max(1, copy->pageCount());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return DrawResult::Failed;
+    for (int p = 0; p < pageCount; ++p) {
+        if (p > 0) {
+            if (betweenPages && !betweenPages(p)) {
+                painter.end();
+                return DrawResult::Cancelled;
+            }
+            if (!device.newPage()) {
+                painter.end();
+                return DrawResult::Failed;
+            }
+        }
+        painter.save();
+        const QRectF band(0, p * page.height(), page.width(), page.height());
+        painter.translate(0, -band.top());
+        copy->drawContents(&painter, band);
+        painter.restore();
+    }
+    return painter.end() ? DrawResult::Done : DrawResult::Failed;
+}
+
+DrawResult writeTextDocumentPdf(const QString &path, const QTextDocument &document, const QPageLayout &layout,
+                                const std::function<bool(int)> &betweenPages)
+{
+    return writePdf(path, layout, [&](QPdfWriter &writer) { return drawTextDocument(writer, document, betweenPages); });
+}
+
+DrawResult writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
+                          const QPageLayout &layout, const std::function<bool(int)> &betweenPages)
+{
+    return writePdf(path, layout, [&](QPdfWriter &writer) { return drawReportPages(writer, pages, font, betweenPages); });
 }

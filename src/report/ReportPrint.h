@@ -11,6 +11,7 @@
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
+class QTextDocument;
 
 // Drawing composed report pages. One routine draws on every paint device (printer, PDF,
 // preview), so what is seen, printed and saved never differs.
@@ -24,6 +25,10 @@ QFont reportQFont(const ReportFont &font, int zoomPercent = 100);
 int measureLinesPerPage(const QPaintDevice &page, const QFont &font);
 // Whether a line of text fits across the page's width in the font.
 bool lineFits(const QPaintDevice &page, const QFont &font, const QString &text);
+
+// The same font sized in the pixels of a device of the given resolution, so that it measures
+// the same on every device: the preview draws a printer's page scaled to the screen with it.
+QFont fontAtResolution(const QFont &pointFont, int resolution);
 
 // Draws one page from the device's top left corner, a line's height below each other.
 void paintReportPage(QPainter &painter, const ReportPage &page, const QFont &font);
@@ -44,3 +49,12 @@ DrawResult drawReportPages(QPagedPaintDevice &device, const std::vector<ReportPa
 // is complete; a failed or cancelled PDF leaves no new file and an earlier one as it was.
 DrawResult writeReportPdf(const QString &path, const std::vector<ReportPage> &pages, const QFont &font,
                           const QPageLayout &layout, const std::function<bool(int)> &betweenPages = {});
+
+// Draws a text document on a printer or PDF writer, laid out on the device's page, page
+// after page; betweenPages as for drawReportPages.
+DrawResult drawTextDocument(QPagedPaintDevice &device, const QTextDocument &document,
+                            const std::function<bool(int)> &betweenPages = {});
+
+// Writes a text document as PDF to path, whole or not at all, as writeReportPdf does.
+DrawResult writeTextDocumentPdf(const QString &path, const QTextDocument &document, const QPageLayout &layout,
+                                const std::function<bool(int)> &betweenPages = {});

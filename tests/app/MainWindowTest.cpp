@@ -56,9 +56,9 @@ TEST_F(MainWindowTest, MenusFollowTheLanguageFileInTheirOrder)
     EXPECT_EQ(window->windowTitle(), text(256));
 
     // Commands whose part of the program is still to come are shown but not usable.
-    for (const char *name : {"mnuFilePrint", "mnuCowlSetup"})
+    for (const char *name : {"mnuCowlSetup"})
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
-    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileMerge", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewEditor", "mnuViewRefresh", "mnuSearchCatalogue"})
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileMerge", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewEditor", "mnuViewRefresh", "mnuSearchCatalogue", "mnuFilePrint", "mnuFilePageSetup"})
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
 }
 

@@ -160,6 +160,33 @@ public:
         return fileLists.isEmpty() ? QStringList() : fileLists.takeFirst();
     }
 
+    // Reports: a font answer is the font chosen, none for Cancel (cancel when the queue is
+    // empty); a printer or page set-up answer changes the printer before OK, none is Cancel.
+    QList<std::optional<FontChoice>> fontAnswers;
+    QList<FontChoice> fontShown;
+    QList<bool> fontFixedPitchOnly;
+    QList<FormAnswer<QPrinter>> printerAnswers;
+    QList<FormAnswer<QPrinter>> pageSetupAnswers;
+
+    bool fontDialog(FontChoice &font, bool fixedPitchOnly) override
+    {
+        fontShown.append(font);
+        fontFixedPitchOnly.append(fixedPitchOnly);
+        const std::optional<FontChoice> answer = fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+        if (!answer)
+            return false;
+        font = *answer;
+        return true;
+    }
+    bool printerDialog(QPrinter &printer, int) override
+    {
+        return answerForm<QPrinter>(printerAnswers, printer, [](QPrinter &) { return true; });
+    }
+    bool pageSetupDialog(QPrinter &printer) override
+    {
+        return answerForm<QPrinter>(pageSetupAnswers, printer, [](QPrinter &) { return true; });
+    }
+
 private:
     template <typename Form>
     static bool answerForm(QList<FormAnswer<Form>> &queue, Form &form, const std::function<bool(Form &)> &accept)
