@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/RecordEditor.h"
 #include "core/WindowPlacement.h"
+#include "link/CowlSetupWindow.h"
 #include "report/DocumentWindow.h"
 #include "survey/BulkEdits.h"
 #include "survey/PatrolMerge.h"
@@ -255,7 +256,10 @@ void MainWindow::buildMenus()
     }
 
     QMenu *cowl = menu(588, QStringLiteral("mnuCowl"));
-    addPlaceholder(cowl, 589, QStringLiteral("mnuCowlSetup"));
+    addItem(cowl, 589, QStringLiteral("mnuCowlSetup"), [this, &ctx] {
+        CowlSetupWindow setup(ctx, this);
+        setup.exec();
+    });
 
     m_windowMenu = menu(302, QStringLiteral("mnuWindow"));
     addItem(m_windowMenu, 303, QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });

@@ -2,6 +2,7 @@
 
 #include "app/OptionsDialog.h"
 #include "widgets/ChecklistDialog.h"
+#include "link/AccessCodeDialog.h"
 #include "survey/AddLoggerDialog.h"
 #include "survey/DateDialog.h"
 #include "survey/FillDialog.h"
@@ -143,4 +144,12 @@ bool QtDialogs::checklist(const QString &caption, QList<ChecklistLine> &lines, c
         return false;
     lines = dialog.lines();
     return true;
+}
+
+// The logger link
+QString QtDialogs::enterPassword(const QString &caption)
+{
+    AccessCodeDialog dialog(caption, m_parent);
+    dialog.exec();
+    return dialog.stringPassword();
 }

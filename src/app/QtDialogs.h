@@ -24,6 +24,9 @@ public:
     bool optionsDialog(Options &options) override;
     bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) override;
 
+    // The logger link
+    QString enterPassword(const QString &caption) override;
+
 private:
     QWidget *m_parent = nullptr;
 };

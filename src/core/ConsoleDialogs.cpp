@@ -79,3 +79,10 @@ bool ConsoleDialogs::checklist(const QString &, QList<ChecklistLine> &, const QS
 {
     return false;
 }
+
+// The logger link
+// No code is read from a console: the guarded updates belong to the windows.
+QString ConsoleDialogs::enterPassword(const QString &)
+{
+    return QString();
+}

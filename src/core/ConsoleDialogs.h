@@ -28,6 +28,9 @@ public:
     bool optionsDialog(Options &options) override;
     bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) override;
 
+    // The logger link
+    QString enterPassword(const QString &caption) override;
+
 private:
     QTextStream *m_messages;
     bool m_assumeYes = false;

@@ -69,6 +69,11 @@ public:
     // okText. True when the user pressed the button, lines then holding the marks as left;
     // false when the user closed it, which discards the choice.
     virtual bool checklist(const QString &caption, QList<ChecklistLine> &lines, const QString &okText) = 0;
+
+    // The logger link
+    // The access-code dialog under caption: the code typed and confirmed with Enter, or an
+    // empty string when it was closed any other way.
+    virtual QString enterPassword(const QString &caption) = 0;
 };
 
 // One line of the checklist: the key the caller knows it by, the text shown, the mark.

@@ -56,9 +56,9 @@ TEST_F(MainWindowTest, MenusFollowTheLanguageFileInTheirOrder)
     EXPECT_EQ(window->windowTitle(), text(256));
 
     // Commands whose part of the program is still to come are shown but not usable.
-    for (const char *name : {"mnuFilePrint", "mnuSearchCatalogue", "mnuCowlSetup"})
+    for (const char *name : {"mnuFilePrint", "mnuSearchCatalogue"})
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
-    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileMerge", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewEditor", "mnuViewRefresh"})
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileMerge", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewEditor", "mnuViewRefresh", "mnuCowlSetup"})
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
 }
 
