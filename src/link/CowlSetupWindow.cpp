@@ -105,6 +105,7 @@ QString CowlSetupWindow::statusText() const
 void CowlSetupWindow::setStatus(int n, const QString &suffix)
 {
     m_status->setText(text(n) + suffix);
+    emit statusChanged(m_status->text());
 }
 
 void CowlSetupWindow::setLoggerButtons(bool enabled)

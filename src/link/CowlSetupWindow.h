@@ -32,6 +32,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // Each status text as it is shown.
+    void statusChanged(const QString &text);
+
 private:
     void setStatus(int n, const QString &suffix = QString());
     void setLoggerButtons(bool enabled);
