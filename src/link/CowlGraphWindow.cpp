@@ -9,6 +9,7 @@
 #include "link/CowlSession.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -202,51 +204,66 @@ void CowlGraphWindow::copyPicture()
     clipboard->setImage(picture());
 }
 
-bool CowlGraphWindow::printPictureFitted(QPrinter &printer, const QImage &picture)
+bool CowlGraphWindow::printPictureFitted(QPagedPaintDevice &page, const QImage &picture)
 {
     if (picture.isNull())
         return false;
-    printer.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    page.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&page))
         return false;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    // The device's size is its printable area.
+    const QSize size = picture.size().scaled(QSize(page.width(), page.height()), Qt::KeepAspectRatio);
     painter.drawImage(QRect(QPoint(0, 0), size), picture);
     return painter.end();
+}
+
+QString CowlGraphWindow::chooseFile(int caption, const QString &suffix, const QString &filter)
+{
+    const QString proposed = QDir(startFolder(m_ctx)).filePath(m_serial.left(8) + QLatin1Char('.') + suffix);
+    QString path = m_ctx.dialogs.saveFileName(text(caption), proposed, filter);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    if (QFileInfo::exists(path)
+        && m_ctx.showMessage(QStringLiteral("File already exists.  Overwrite?"), Dialogs::YesNo | Dialogs::Question) != Dialogs::Yes)
+        return {};
+    return path;
 }
 
 void CowlGraphWindow::printPicture()
 {
     const QImage shot = picture();
-    QPrinter printer(QPrinter::HighResolution);
-    // Without a printer the picture goes to a PDF file of the user's choice.
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        const QString proposed = QDir(startFolder(m_ctx)).filePath(m_serial.left(8) + QStringLiteral(".pdf"));
-        QString path = m_ctx.dialogs.saveFileName(text(733), proposed, QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty())
-            return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".pdf");
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!printPictureFitted(printer, shot))
+            message(734);
+        return;
     }
-    if (!printPictureFitted(printer, shot))
-        message(734);
+    // Without a printer the page goes to a PDF file of the user's choice, made in memory
+    // first so that the file is replaced whole or not at all.
+    const QString path = chooseFile(733, QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    bool ok = false;
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(300);
+        ok = printPictureFitted(writer, shot);
+    }
+    if (!ok || !writeFileSafely(path, pdf.data()))
+        m_ctx.showMessage(text(735) + QDir::toNativeSeparators(path));
 }
 
 void CowlGraphWindow::exportHistory()
 {
     if (!m_haveHistory)
         return;
-    const QString proposed = QDir(startFolder(m_ctx)).filePath(m_serial.left(8) + QStringLiteral(".csv"));
-    QString path = m_ctx.dialogs.saveFileName(text(545), proposed, QStringLiteral("Comma-separated (*.csv)"));
+    const QString path = chooseFile(545, QStringLiteral("csv"), QStringLiteral("Comma-separated (*.csv)"));
     if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    if (QFileInfo::exists(path)
-        && m_ctx.showMessage(QStringLiteral("File already exists.  Overwrite?"), Dialogs::YesNo | Dialogs::Question) != Dialogs::Yes)
         return;
     // The file is replaced whole or not at all, and a failure is said.
     if (!writeFileSafely(path, CowlHistory::exportCsv(m_counts)))

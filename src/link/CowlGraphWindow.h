@@ -6,7 +6,7 @@
 #include <array>
 
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 
 // The noise histogram of one logger: what it heard, per dB, and its last twelve daily
@@ -29,9 +29,10 @@ public:
     void copyPicture();
     void printPicture();
     void exportHistory();
-    // Draws a picture on one page of printer, landscape when it is wider than high, as large
-    // as the page allows with its shape kept, at the top left. False when nothing printed.
-    static bool printPictureFitted(QPrinter &printer, const QImage &picture);
+    // Draws a picture on one page (a printer, a PDF), landscape when it is wider than high,
+    // as large as the page allows with its shape kept, at the top left. False when nothing
+    // was drawn.
+    static bool printPictureFitted(QPagedPaintDevice &page, const QImage &picture);
 
     // Twips of the window's inside to pixels.
     double px(double twips) const;
@@ -42,6 +43,9 @@ protected:
 private:
     QLabel *placedLabel(const QString &text, const QString &name, int left, int top);
     void place(QWidget *w, int left, int top, int width = -1, int height = -1);
+    // A file to save to, named by the user (suffix added when none is typed); an existing
+    // one only after the user agreed to replace it. Empty when the user went back.
+    QString chooseFile(int caption, const QString &suffix, const QString &filter);
 
     std::array<qint32, 100> m_counts{};
     std::array<quint8, 12> m_levels{};

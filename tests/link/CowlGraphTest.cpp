@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPrinter>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -220,12 +221,25 @@ TEST(CowlGraphWindow, CopyAndALandscapePrintOfThePicture)
     EXPECT_TRUE(list.contains(QRegularExpression(QStringLiteral("image\\s+%1\\s+%2\\s").arg(shot.width()).arg(shot.height()))))
         << list.toStdString();
 
+    // An existing PDF is replaced only after Yes; a PDF that cannot be written is said.
+    f.tc.dialogs.files = {pdf};
+    f.tc.dialogs.answers = {Dialogs::No};
+    const QByteArray before = f.tc.readFile(QStringLiteral("graph.pdf"));
+    w.printPicture();
+    EXPECT_EQ(f.prompts(), QStringList{"File already exists.  Overwrite?"});
+    EXPECT_EQ(f.tc.readFile(QStringLiteral("graph.pdf")), before);
+    f.tc.dialogs.messages.clear();
+    const QString unwritable = f.tc.path(QStringLiteral("no-folder/graph.pdf"));
+    f.tc.dialogs.files = {unwritable};
+    w.printPicture();
+    EXPECT_EQ(f.prompts(), QStringList{f.text(735) + QDir::toNativeSeparators(unwritable)});
+
     // A portrait picture prints in portrait.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(f.tc.path(QStringLiteral("tall.pdf")));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     QImage tall(100, 300, QImage::Format_RGB32);
     tall.fill(Qt::white);
-    ASSERT_TRUE(CowlGraphWindow::printPictureFitted(printer, tall));
-    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    ASSERT_TRUE(CowlGraphWindow::printPictureFitted(writer, tall));
+    EXPECT_EQ(writer.pageLayout().orientation(), QPageLayout::Portrait);
 }

@@ -1,4 +1,5 @@
 #include "CowlWindowFixtures.h"
+#include "WindowFixture.h"
 #include "link/AccessCodeDialog.h"
 #include "link/CowlAccess.h"
 #include "link/CowlReadWindow.h"
@@ -442,4 +443,27 @@ TEST(CowlSensorWindow, TimerRunsWhileShownStopsOnAFailureAndSkipsBusyTicks)
         EXPECT_FALSE(w.timer()->isActive());
         EXPECT_TRUE(f.tc.dialogs.messages.isEmpty());
     }
+}
+
+class CowlMenuTest : public WindowFixture
+{
+};
+
+TEST_F(CowlMenuTest, CowlSetupOpensTheSetupWindowModally)
+{
+    QString opened;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        opened = w->objectName();
+        modal = w->isModal();
+        w->close();
+    });
+    trigger("mnuCowlSetup");
+    EXPECT_EQ(opened, "frmCowlSetup");
+    EXPECT_TRUE(modal);
+    ASSERT_TRUE(ctx().cowl);
+    EXPECT_FALSE(ctx().cowl->isLinkOpen());
 }
