@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class AppContext;
 class CowlSession;
@@ -16,7 +17,14 @@ class CowlDialog : public QDialog
 public:
     CowlDialog(AppContext &ctx, const QString &objectName, QWidget *parent);
 
-    bool closed() const { return m_closed; }
+    // Closed itself, or the window that opened it (and owns the link) closed.
+    bool closed() const { return m_closed || (m_hasOwner && (!m_owner || m_owner->closed())); }
+    // The window whose closing ends this one's work as well.
+    void setOwner(CowlDialog *owner)
+    {
+        m_owner = owner;
+        m_hasOwner = true;
+    }
     void done(int result) override;
 
 protected:
@@ -30,4 +38,6 @@ protected:
 
 private:
     bool m_closed = false;
+    bool m_hasOwner = false;
+    QPointer<CowlDialog> m_owner;
 };

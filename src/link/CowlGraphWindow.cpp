@@ -125,7 +125,7 @@ bool CowlGraphWindow::load()
     QString status;
     const bool header = session().readVersion(major, minor) && session().readSerialNumber(m_serial)
         && session().readLoggerClock(date) && session().readLeakStatus(status);
-    if (!self)
+    if (!self || closed())
         return false;
     if (!header) {
         message(561);
@@ -140,7 +140,7 @@ bool CowlGraphWindow::load()
 
     std::array<qint32, 100> counts{};
     const bool history = session().readNoiseHistogram(counts) && session().readDailyReadings(m_levels, m_spreads);
-    if (!self)
+    if (!self || closed())
         return false;
     if (!history) {
         // Zero counts would pass for the logger's history: nothing to export.

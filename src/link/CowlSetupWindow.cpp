@@ -213,6 +213,7 @@ void CowlSetupWindow::readLogger()
 {
     openChild(572, true, [this] {
         CowlReadWindow child(m_ctx, this);
+        child.setOwner(this);
         if (child.load())
             runChild(child);
     });
@@ -222,6 +223,7 @@ void CowlSetupWindow::checkSensor()
 {
     openChild(573, false, [this] {
         CowlSensorWindow child(m_ctx, this);
+        child.setOwner(this);
         runChild(child);
     });
 }
@@ -230,6 +232,7 @@ void CowlSetupWindow::getGraph()
 {
     openChild(574, false, [this] {
         CowlGraphWindow child(m_ctx, this);
+        child.setOwner(this);
         if (child.load())
             runChild(child);
     });

@@ -210,6 +210,41 @@ TEST(CowlSetupWindow, SleepWithoutAnswerShows595)
     ASSERT_EQ(f.tc.dialogs.messages.size(), 1);
     EXPECT_EQ(f.tc.dialogs.messages[0].prompt, f.tc.ctx->langText(595));
     EXPECT_EQ(w.statusText(), f.tc.ctx->langText(566));
+
+    // Closed while the sleep command waits: the link goes with the window, and nothing more
+    // is said or done to the closed window.
+    w.show();
+    w.connectLogger();
+    ASSERT_TRUE(f.session().isLinkOpen());
+    f.tc.dialogs.messages.clear();
+    f.link->whileWaiting = [&] { w.close(); };
+    w.sleepLogger();
+    EXPECT_TRUE(w.closed());
+    EXPECT_FALSE(f.session().isLinkOpen());
+    EXPECT_TRUE(f.tc.dialogs.messages.isEmpty());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdSleep")->isEnabled());
+}
+
+TEST(CowlSetupWindow, ClosedWhileAChildWindowLoadsNeitherWindowSaysMore)
+{
+    for (const char *which : {"read", "graph"}) {
+        FakeWindowFixture f;
+        CowlSetupWindow w(*f.tc.ctx);
+        w.show();
+        w.connectLogger();
+        ASSERT_TRUE(f.session().isLinkOpen());
+        bool opened = false;
+        w.runChild = [&](QDialog &) { opened = true; };
+        f.link->whileWaiting = [&] { w.close(); };
+        if (QByteArray(which) == "read")
+            w.readLogger();
+        else
+            w.getGraph();
+        EXPECT_FALSE(opened) << which;
+        EXPECT_TRUE(f.tc.dialogs.messages.isEmpty()) << which;
+        EXPECT_FALSE(f.session().isLinkOpen()) << which;
+        EXPECT_EQ(f.link->sent.size(), 1) << which;
+    }
 }
 
 TEST(CowlReadWindow, ShowsTheLoggersSettings)
