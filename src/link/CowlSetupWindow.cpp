@@ -46,7 +46,7 @@ CowlSetupWindow::CowlSetupWindow(AppContext &ctx, QWidget *parent)
     for (int port = 1; port <= 4; ++port) {
         // The device shown beside the old name, since a port here is a device path.
         const QString device = CowlSession::portDevice(ctx.store, port);
-        auto *option = new QRadioButton(QStringLiteral("COM%1").arg(port), portFrame);
+        auto *option = new QRadioButton(QStringLiteral("COM&%1").arg(port), portFrame);
         option->setObjectName(QStringLiteral("optCOM%1").arg(port));
         option->setToolTip(device);
         auto *row = new QHBoxLayout;
