@@ -121,7 +121,7 @@ TEST(CowlGraphWindow, ShowsTheHeaderTheHistogramAndTheDailyCells)
 TEST(CowlGraphWindow, AFailedHeaderClosesAFailedHistoryDisablesExport)
 {
     {
-        SimWindowFixture f({}, {"--fault", "silence", "--fault-on", "1"});
+        SimWindowFixture f({}, {"--fault", "silence", "--fault-on", "1"}, 1000);
         ASSERT_TRUE(f.connect());
         CowlGraphWindow w(*f.tc.ctx);
         EXPECT_FALSE(w.load());

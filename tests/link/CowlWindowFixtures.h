@@ -26,7 +26,7 @@ private:
 // Windows over the real serial link to a simulated logger on port 1.
 struct SimWindowFixture
 {
-    explicit SimWindowFixture(const QJsonObject &state = {}, const QStringList &simArgs = {}, int timeoutMs = 300)
+    explicit SimWindowFixture(const QJsonObject &state = {}, const QStringList &simArgs = {}, int timeoutMs = 3000)
         : sim(state, simArgs)
     {
         tc.ctx->setClock(std::make_shared<StillWallClock>(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15))));

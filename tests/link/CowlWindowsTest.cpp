@@ -186,7 +186,7 @@ TEST(CowlSetupWindow, ChildWindowsOpenOnlyOnAWorkingLinkAndSleepClosesIt)
 
 TEST(CowlSetupWindow, ASilentLoggerFailsTheSleepAndTheReadWindowShowsNothing)
 {
-    SimWindowFixture f({}, {"--fault", "silence"});
+    SimWindowFixture f({}, {"--fault", "silence"}, 300);
     CowlSetupWindow w(*f.tc.ctx);
     w.connectLogger();
     ASSERT_TRUE(f.session().isLinkOpen());
@@ -280,7 +280,7 @@ TEST(CowlReadWindow, ShowsTheLoggersSettings)
 TEST(CowlReadWindow, AFailedReadShows561AndTheWindowDoesNotOpen)
 {
     // The battery is read last: every read before it went through.
-    SimWindowFixture f({}, {"--fault", "silence", "--fault-on", "240"});
+    SimWindowFixture f({}, {"--fault", "silence", "--fault-on", "240"}, 1000);
     ASSERT_TRUE(f.connect());
     CowlReadWindow w(*f.tc.ctx);
     EXPECT_FALSE(w.load());
@@ -448,7 +448,7 @@ TEST(CowlSensorWindow, ShowsEachLevelAndFillsTheBarAbove100)
 TEST(CowlSensorWindow, TimerRunsWhileShownStopsOnAFailureAndSkipsBusyTicks)
 {
     {
-        SimWindowFixture f({}, {"--fault", "silence", "--fault-on", "11"});
+        SimWindowFixture f({}, {"--fault", "silence", "--fault-on", "11"}, 300);
         ASSERT_TRUE(f.connect());
         CowlSensorWindow w(*f.tc.ctx);
         EXPECT_EQ(w.windowTitle(), f.text(591));
