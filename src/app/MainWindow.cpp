@@ -12,6 +12,7 @@
 #include "exchange/FolderPdaSupport.h"
 #include "exchange/PdaExchange.h"
 #include "exchange/ReceiverExchange.h"
+#include "link/CowlSetupWindow.h"
 #include "report/DocumentWindow.h"
 #include "report/ReportDialog.h"
 #include "report/ReportPrinter.h"
@@ -282,7 +283,10 @@ void MainWindow::buildMenus()
     }
 
     QMenu *cowl = menu(588, QStringLiteral("mnuCowl"));
-    addPlaceholder(cowl, 589, QStringLiteral("mnuCowlSetup"));
+    addItem(cowl, 589, QStringLiteral("mnuCowlSetup"), [this, &ctx] {
+        CowlSetupWindow setup(ctx, this);
+        setup.exec();
+    });
 
     m_windowMenu = menu(302, QStringLiteral("mnuWindow"));
     addItem(m_windowMenu, 303, QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });

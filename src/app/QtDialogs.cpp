@@ -3,6 +3,7 @@
 #include "app/OptionsDialog.h"
 #include "widgets/BusyDialog.h"
 #include "widgets/ChecklistDialog.h"
+#include "link/AccessCodeDialog.h"
 #include "survey/AddLoggerDialog.h"
 #include "survey/DateDialog.h"
 #include "survey/FillDialog.h"
@@ -197,4 +198,12 @@ bool QtDialogs::pageSetupDialog(QPrinter &printer)
 {
     QPageSetupDialog dialog(&printer, QApplication::activeWindow() ? QApplication::activeWindow() : m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// The logger link
+QString QtDialogs::enterPassword(const QString &caption)
+{
+    AccessCodeDialog dialog(caption, m_parent);
+    dialog.exec();
+    return dialog.stringPassword();
 }

@@ -32,6 +32,8 @@ public:
     bool fontDialog(FontChoice &font, bool fixedPitchOnly) override;
     bool printerDialog(QPrinter &printer, int flags) override;
     bool pageSetupDialog(QPrinter &printer) override;
+    // The logger link
+    QString enterPassword(const QString &caption) override;
 
 private:
     QWidget *m_parent = nullptr;

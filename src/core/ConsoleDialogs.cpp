@@ -118,3 +118,10 @@ bool ConsoleDialogs::pageSetupDialog(QPrinter &)
 {
     return false;
 }
+
+// The logger link
+// No code is read from a console: the guarded updates belong to the windows.
+QString ConsoleDialogs::enterPassword(const QString &)
+{
+    return QString();
+}

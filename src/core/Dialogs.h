@@ -91,6 +91,11 @@ public:
     // holding the choice. A cancel leaves the printer as it was.
     virtual bool printerDialog(QPrinter &printer, int flags) = 0;
     virtual bool pageSetupDialog(QPrinter &printer) = 0;
+
+    // The logger link
+    // The access-code dialog under caption: the code typed and confirmed with Enter, or an
+    // empty string when it was closed any other way.
+    virtual QString enterPassword(const QString &caption) = 0;
 };
 
 // A font as the font chooser gives it and the settings keep it.

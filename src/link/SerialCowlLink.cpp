@@ -77,6 +77,7 @@ void SerialCowlLink::attention()
         QEventLoop loop;
         QObject::connect(&m_port, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
         QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
+        QObject::connect(&m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
         QTimer::singleShot(int(qMax<qint64>(1, deadline - m_now())), &loop, &QEventLoop::quit);
         loop.exec();
     }
@@ -193,6 +194,8 @@ void SerialCowlLink::waitForProgress()
     QObject::connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
     QObject::connect(&m_port, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
     QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
+    // A window closing the link meanwhile ends the wait at once, not at the time-out.
+    QObject::connect(&m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);

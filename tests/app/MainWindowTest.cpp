@@ -55,10 +55,8 @@ TEST_F(MainWindowTest, MenusFollowTheLanguageFileInTheirOrder)
     EXPECT_EQ(window->action("mnuViewLogger")->text(), "&Logger");
     EXPECT_EQ(window->windowTitle(), text(256));
 
-    // Commands whose part of the program is still to come are shown but not usable.
-    for (const char *name : {"mnuCowlSetup"})
-        EXPECT_FALSE(window->action(name)->isEnabled()) << name;
-    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileMerge", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewEditor", "mnuViewRefresh", "mnuSearchCatalogue", "mnuFilePrint", "mnuFilePageSetup"})
+    // Every command is usable once its window is there.
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileMerge", "mnuEditPaste", "mnuLoggerAdd", "mnuLoggerFill", "mnuViewEditor", "mnuViewRefresh", "mnuSearchCatalogue", "mnuFilePrint", "mnuFilePageSetup", "mnuCowlSetup"})
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
 }
 

@@ -187,6 +187,16 @@ public:
         return answerForm<QPrinter>(pageSetupAnswers, printer, [](QPrinter &) { return true; });
     }
 
+    // The logger link
+    // Access codes typed, one per dialog; the dialog closed without one when it runs out.
+    QStringList passwords;
+    QStringList passwordCaptions;
+    QString enterPassword(const QString &caption) override
+    {
+        passwordCaptions.append(caption);
+        return passwords.isEmpty() ? QString() : passwords.takeFirst();
+    }
+
 private:
     template <typename Form>
     static bool answerForm(QList<FormAnswer<Form>> &queue, Form &form, const std::function<bool(Form &)> &accept)
