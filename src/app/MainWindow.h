@@ -3,10 +3,12 @@
 #include "core/Workspace.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
 class AppContext;
+class GpsWindow;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -48,6 +50,15 @@ public:
     // Shows a text in a new document window.
     void showDocument(const QString &caption, const QString &text);
 
+    // The map: the command refuses a survey with a line whose location is no
+    // latitude/longitude text; the window, when open, takes the focus whenever this window
+    // is activated.
+    void startMapCommand();
+    void focusMapWindow();
+    GpsWindow *mapWindow() const;
+    // Runs on a new map window before it loads (tests make its load fail).
+    std::function<void(GpsWindow &)> beforeMapLoad;
+
     // Workspace
     SurveyDocument *createSurveyWindow() override;
     void showSurveyWindow(SurveyDocument *survey) override;
@@ -88,4 +99,6 @@ private:
     QList<QMenu *> m_interactMenus;
     QList<QAction *> m_recentActions;
     QAction *m_windowListSeparator = nullptr;
+    QPointer<GpsWindow> m_map;
+    void setInputForMap(bool enabled);
 };
