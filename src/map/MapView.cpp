@@ -298,28 +298,32 @@ void MapView::deleteSet(const QString &name)
 
 void MapView::zoomToSet(const QString &name)
 {
-    QRectF box;
+    // Corners by hand: a rectangle of no size counts as nothing when rectangles are united.
+    double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
     for (MapPin *pin : m_pins) {
         if (pin->m_set != name)
             continue;
         const QPointF p = pin->pos();
-        box = any ? box.united(QRectF(p, QSizeF(0, 0))) : QRectF(p, QSizeF(0, 0));
+        left = any ? std::min(left, p.x()) : p.x();
+        right = any ? std::max(right, p.x()) : p.x();
+        top = any ? std::min(top, p.y()) : p.y();
+        bottom = any ? std::max(bottom, p.y()) : p.y();
         any = true;
     }
     if (!any)
         return;
     // The deepest zoom step that still shows every pin with a margin for the labels.
     const QSize room = viewport()->size() - QSize(160, 80);
-    int zoom = MaxZoom;
+    int zoom = 17;
     while (zoom > MinZoom) {
         const double scale = std::ldexp(1.0, zoom);
-        if (box.width() * scale <= std::max(room.width(), 50) && box.height() * scale <= std::max(room.height(), 50))
+        if ((right - left) * scale <= std::max(room.width(), 50) && (bottom - top) * scale <= std::max(room.height(), 50))
             break;
         --zoom;
     }
-    setZoomLevel(std::min(zoom, 17));
-    centerOn(box.center());
+    setZoomLevel(zoom);
+    centerOn(QPointF((left + right) / 2, (top + bottom) / 2));
 }
 
 MapPin *MapView::selectedPin() const
