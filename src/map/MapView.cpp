@@ -17,6 +17,7 @@ constexpr double WorldSize = 256.0;
 constexpr double MaxLatitude = 85.0511287798;
 constexpr double SymbolRadius = 6.0;
 constexpr int TileCacheLimit = 1024;
+constexpr int LabelCell = 4; // pixels per cell of the label room grid
 
 const QFont &labelFont()
 {
@@ -102,6 +103,9 @@ void MapPin::updateGeometry()
     const qreal height = fm.height() * lines.size();
     const qreal pad = m_balloon == 0 ? 1 : 3;
     m_textRect = QRectF(SymbolRadius + 3, -height / 2 - pad, width + 2 * pad, height + 2 * pad);
+    m_nameText = QStaticText(m_name);
+    m_nameText.setTextFormat(Qt::PlainText);
+    m_nameText.prepare(QTransform(), labelFont());
     const QRectF symbol(-SymbolRadius - 1, -SymbolRadius - 1, 2 * SymbolRadius + 2, 2 * SymbolRadius + 2);
     m_bounds = symbol.united(m_textRect).adjusted(-1, -1, 1, 1);
     update();
@@ -114,34 +118,29 @@ QRectF MapPin::boundingRect() const
 
 void MapPin::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const bool leak = m_symbol == Leak;
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(isSelected() ? QColor(0, 90, 255) : QColor(40, 40, 40), isSelected() ? 2.5 : 1));
-    painter->setBrush(leak ? QColor(220, 30, 30) : QColor(30, 160, 60));
-    if (leak) {
-        // A leak stands out by its shape as well as its colour.
-        const QPointF tri[3] = {{0, -SymbolRadius - 1}, {SymbolRadius + 1, SymbolRadius}, {-SymbolRadius - 1, SymbolRadius}};
-        painter->drawPolygon(tri, 3);
-    } else {
-        painter->drawEllipse(QPointF(0, 0), SymbolRadius - 1, SymbolRadius - 1);
-    }
+    const bool selected = isSelected();
+    const QPixmap &symbol = m_view->symbolPixmap(m_symbol, selected);
+    const qreal half = symbol.width() / symbol.devicePixelRatio() / 2;
+    painter->drawPixmap(QPointF(-half, -half), symbol);
 
+    // The selected pin always shows its label; the others where there is room.
+    const QRect device = painter->worldTransform().mapRect(m_textRect).toAlignedRect();
+    if (!m_view->claimLabelRoom(device) && !selected)
+        return;
     painter->setFont(labelFont());
     const QFontMetricsF &fm = labelMetrics();
     const qreal pad = m_balloon == 0 ? 1 : 3;
     if (m_balloon == 0) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 255, 255, 190));
-        painter->drawRect(m_textRect);
+        painter->fillRect(m_textRect, QColor(255, 255, 255, 190));
     } else {
         painter->setPen(QColor(60, 60, 60));
         painter->setBrush(QColor(255, 255, 225));
-        painter->drawRoundedRect(m_textRect, 3, 3);
+        painter->drawRect(m_textRect);
     }
     painter->setPen(Qt::black);
-    qreal y = m_textRect.top() + pad + fm.ascent();
-    painter->drawText(QPointF(m_textRect.left() + pad, y), m_name);
+    painter->drawStaticText(QPointF(m_textRect.left() + pad, m_textRect.top() + pad), m_nameText);
     if (m_balloon == 2 && !m_note.isEmpty()) {
+        qreal y = m_textRect.top() + pad + fm.ascent();
         for (const QString &line : m_note.split(u'\n')) {
             y += fm.height();
             painter->drawText(QPointF(m_textRect.left() + pad, y), line);
@@ -432,8 +431,60 @@ void MapView::tileMissing(int z, int x, int y, const QString &)
     viewport()->update();
 }
 
+const QPixmap &MapView::symbolPixmap(MapPin::Symbol symbol, bool selected)
+{
+    QPixmap &pixmap = m_symbols[int(symbol) * 2 + (selected ? 1 : 0)];
+    if (!pixmap.isNull())
+        return pixmap;
+    const qreal ratio = devicePixelRatioF();
+    const int side = int(2 * SymbolRadius + 6);
+    pixmap = QPixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(side / 2.0, side / 2.0);
+    painter.setPen(QPen(selected ? QColor(0, 90, 255) : QColor(40, 40, 40), selected ? 2.5 : 1));
+    if (symbol == MapPin::Leak) {
+        // A leak stands out by its shape as well as its colour.
+        painter.setBrush(QColor(220, 30, 30));
+        const QPointF tri[3] = {{0, -SymbolRadius - 1}, {SymbolRadius + 1, SymbolRadius}, {-SymbolRadius - 1, SymbolRadius}};
+        painter.drawPolygon(tri, 3);
+    } else {
+        painter.setBrush(QColor(30, 160, 60));
+        painter.drawEllipse(QPointF(0, 0), SymbolRadius - 1, SymbolRadius - 1);
+    }
+    return pixmap;
+}
+
+bool MapView::claimLabelRoom(const QRect &r)
+{
+    if (m_labelColumns == 0)
+        return true;
+    const int c0 = std::max(0, r.left() / LabelCell), c1 = std::min(m_labelColumns - 1, r.right() / LabelCell);
+    const int r0 = std::max(0, r.top() / LabelCell), r1 = std::min(m_labelRows - 1, r.bottom() / LabelCell);
+    if (c0 > c1 || r0 > r1)
+        return true; // outside the device: nothing to cover
+    for (int row = r0; row <= r1; ++row) {
+        const quint8 *cells = m_labelCells.data() + size_t(row) * size_t(m_labelColumns);
+        for (int c = c0; c <= c1; ++c) {
+            if (cells[c])
+                return false;
+        }
+    }
+    for (int row = r0; row <= r1; ++row)
+        std::fill_n(m_labelCells.data() + size_t(row) * size_t(m_labelColumns) + c0, c1 - c0 + 1, quint8(1));
+    return true;
+}
+
 void MapView::drawBackground(QPainter *painter, const QRectF &rect)
 {
+    // Each frame starts with room for every label.
+    const QRect device = painter->worldTransform().mapRect(rect).toAlignedRect().united(
+        QRect(QPoint(0, 0), painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize()));
+    m_labelColumns = device.right() / LabelCell + 1;
+    m_labelRows = device.bottom() / LabelCell + 1;
+    m_labelCells.assign(size_t(m_labelColumns) * size_t(m_labelRows), 0);
     painter->fillRect(rect, backgroundBrush());
     // Tiles and grid lines are drawn in device pixels, so that they stay sharp at any zoom
     // and on any device the map is rendered to.

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QSet>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -67,6 +68,7 @@ private:
     int m_balloon = 0;
     bool m_moved = false;
     QPointF m_pressPos;
+    QStaticText m_nameText;
     QRectF m_bounds;
     QRectF m_textRect; // the name or the balloon, beside the symbol
 };
@@ -132,6 +134,11 @@ public:
 
     // Called by the pins.
     void pinDragged(MapPin *pin);
+    // The symbol as a picture drawn once, so that thousands of pins cost a copy each.
+    const QPixmap &symbolPixmap(MapPin::Symbol symbol, bool selected);
+    // Whether a label may be drawn in this rectangle of the device this frame: labels that
+    // would cover one already drawn are left out, so a crowded map stays readable and quick.
+    bool claimLabelRoom(const QRect &deviceRect);
 
 signals:
     // A mouse button went down on the map: button, the modifier keys, the view point.
@@ -169,6 +176,10 @@ private:
     QSet<MapPin *> m_pins;
     QStringList m_sets;
     MapPin *m_lastSelected = nullptr;
+    QPixmap m_symbols[4];
+    std::vector<quint8> m_labelCells;
+    int m_labelColumns = 0;
+    int m_labelRows = 0;
     QHash<quint64, QImage> m_tiles;
     QSet<quint64> m_pending;
     QSet<quint64> m_failed;
