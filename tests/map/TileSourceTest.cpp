@@ -328,3 +328,31 @@ TEST(TileSourceFactory, SettingsLiveInTheMapSection)
     EXPECT_EQ(TileSettings::read(store).mbTilesPath, "/demo/sample.mbtiles");
     qunsetenv("NOCTAVOX_MBTILES");
 }
+
+TEST(TileServerStandIn, WritesTheTilesItServesIntoAnMbTilesFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("area.mbtiles");
+    QProcess writer;
+    writer.start(QStringLiteral(NOCTAVOX_BIN_DIR "/noctavox-tile-server"),
+                 {"--mbtiles", file, "--zoom", "9-10", "--bounds=-0.99,51.08,-0.05,51.98"});
+    ASSERT_TRUE(writer.waitForFinished(Patience));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
+
+    MbTilesSource offline(file);
+    ASSERT_TRUE(offline.isOpen()) << offline.errorText().toStdString();
+    EXPECT_EQ(offline.minZoom(), 9);
+    EXPECT_EQ(offline.maxZoom(), 10);
+    StandIn server;
+    XyzTileSource online(server.urlTemplate, QString(), QString());
+    // Tiles of both ends of the area (each labelled with its own z/x/y) are the same
+    // pictures from the file as from the server; outside the area the file has none.
+    for (auto [z, x, y] : {std::tuple{9, 254, 169}, {9, 255, 171}, {10, 509, 339}, {10, 511, 342}}) {
+        const Answer fromFile = answerOf(offline, z, x, y);
+        const Answer fromServer = answerOf(online, z, x, y);
+        ASSERT_FALSE(fromFile.image.isNull()) << z << "/" << x << "/" << y << ": " << fromFile.reason.toStdString();
+        EXPECT_EQ(fromFile.image.convertToFormat(QImage::Format_RGB32),
+                  fromServer.image.convertToFormat(QImage::Format_RGB32)) << z << "/" << x << "/" << y;
+    }
+    EXPECT_TRUE(answerOf(offline, 10, 100, 100).image.isNull());
+}
