@@ -1,22 +1,17 @@
-// Map speed on a full-size survey: placing 7000 loggers' pins (the map window's load), and
-// one frame of the map with all 7000 labelled pins after a pan and after a zoom step,
-// drawn into a 1280 x 800 image.
+// The map's logic on a full-size survey: the GeoJSON and KML export of 7000 loggers, the
+// companion's whole command as a process, and the position check alone.
 
 #include "SurveyGenerator.h"
 
-#include "app/MainWindow.h"
 #include "core/AppContext.h"
 #include "core/ConsoleDialogs.h"
 #include "core/SurveyTable.h"
 #include "data/SurveyFile.h"
-#include "map/GpsWindow.h"
-#include "map/MapView.h"
-#include "survey/SurveyDocument.h"
-#include "survey/SurveyLoader.h"
+#include "map/LatLongText.h"
+#include "map/MapExport.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -30,19 +25,14 @@ struct World
     ConsoleDialogs dialogs;
     QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
     AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
-    QString path = dir.filePath(QStringLiteral("full.pdb"));
-    MainWindow window{ctx};
-    SurveyDocument *survey = nullptr;
+    QString survey = dir.filePath(QStringLiteral("full.pdb"));
 
     World()
     {
         initSurveyModule(ctx);
         generateSurvey(ctx.table, SurveyTable::Capacity, 42);
-        if (writeSurveyFile(ctx, path, false, false) != SurveyFileOk)
+        if (writeSurveyFile(ctx, survey, false, false) != SurveyFileOk)
             qFatal("cannot write the benchmark survey");
-        survey = openSurvey(ctx, path);
-        if (!survey)
-            qFatal("cannot open the benchmark survey");
     }
 };
 
@@ -52,82 +42,63 @@ World &world()
     return w;
 }
 
-void BM_PlaceAllLoggers(benchmark::State &state)
+void BM_ExportSurvey(benchmark::State &state)
+{
+    World &w = world();
+    const auto format = state.range(0) ? MapExportFormat::Kml : MapExportFormat::GeoJson;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const MapExportResult r = exportLoggers(w.ctx.table, format);
+        if (r.exported != SurveyTable::Capacity)
+            state.SkipWithError("loggers left out");
+        bytes = r.text.size();
+        benchmark::DoNotOptimize(r.text.data());
+    }
+    state.counters["bytes"] = double(bytes);
+    state.SetLabel(state.range(0) ? "kml" : "geojson");
+}
+BENCHMARK(BM_ExportSurvey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole command: start, read the file, export, write to a pipe, end.
+void BM_CompanionCommand(benchmark::State &state)
+{
+    World &w = world();
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/noctavox-survey");
+    const QString command = state.range(0) ? QStringLiteral("kml") : QStringLiteral("geojson");
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, {command, w.survey});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0)
+            state.SkipWithError("the command failed");
+        benchmark::DoNotOptimize(p.readAllStandardOutput().size());
+    }
+    state.SetLabel(command.toStdString());
+}
+BENCHMARK(BM_CompanionCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every logger's position checked once, as placing a survey's pins does.
+void BM_CheckPositions(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state) {
-        GpsWindow map(w.ctx, w.survey, nullptr);
-        map.resize(1280, 800);
-        if (!map.load() || map.mapView()->pinCount() != SurveyTable::Capacity)
-            state.SkipWithError("placing failed");
-        state.PauseTiming();
-        map.close();
-        state.ResumeTiming();
+        int ok = 0;
+        for (int i = 1; i <= w.ctx.table.surveyCount; ++i)
+            ok += checkLatLongText(w.ctx.table.slot[i].comment2).ok();
+        benchmark::DoNotOptimize(ok);
     }
+    state.SetItemsProcessed(state.iterations() * SurveyTable::Capacity);
 }
-BENCHMARK(BM_PlaceAllLoggers)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CheckPositions)->Unit(benchmark::kMicrosecond);
 
-// The map window loaded once, its map 1280 x 800, every pin in view with its label.
-struct Frame
+void BM_CheckOnePosition(benchmark::State &state)
 {
-    GpsWindow map{world().ctx, world().survey, nullptr};
-    QImage image{1280, 800, QImage::Format_ARGB32_Premultiplied};
-
-    Frame()
-    {
-        map.load();
-        map.mapView()->setFixedSize(1280, 800);
-        map.adjustSize();
-        QApplication::processEvents();
-        map.mapView()->zoomToSet(QStringLiteral("NewDataSet"));
-    }
-    void draw()
-    {
-        QPainter painter(&image);
-        map.mapView()->renderMap(painter, image.rect());
-    }
-};
-
-Frame &frame()
-{
-    static Frame f;
-    return f;
+    const QString texts[] = {QStringLiteral("51.97822/-0.72346"), QStringLiteral(" 51,97822 / -0,72346 "),
+                             QStringLiteral("Church Road 5"), QStringLiteral("95.123456/-0.5")};
+    const QString &text = texts[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkLatLongText(text));
 }
-
-void BM_PanFrame(benchmark::State &state)
-{
-    Frame &f = frame();
-    int k = 0;
-    for (auto _ : state) {
-        f.map.mapView()->pan((k++ % 2) ? 4 : 6);
-        f.draw();
-    }
-    state.counters["pins"] = f.map.mapView()->pinCount();
-}
-BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
-void BM_ZoomFrame(benchmark::State &state)
-{
-    Frame &f = frame();
-    int k = 0;
-    for (auto _ : state) {
-        if (k++ % 2)
-            f.map.mapView()->zoomOut();
-        else
-            f.map.mapView()->zoomIn();
-        f.draw();
-    }
-    state.counters["zoom"] = f.map.mapView()->zoomLevel();
-}
-BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CheckOnePosition)->DenseRange(0, 3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

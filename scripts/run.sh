@@ -32,6 +32,12 @@ if [[ "${1:-}" == --cowl ]]; then
   echo "Simulated logger on $device (port 1); its log: $work/logger.log" >&2
 fi
 
+# The map shows the sample district on the offline map the build draws, unless your own map
+# settings or NOCTAVOX_MBTILES name another source.
+if [[ -z "${NOCTAVOX_MBTILES:-}" && -f build/samples/Riverside-DMA.mbtiles ]]; then
+  export NOCTAVOX_MBTILES="$PWD/build/samples/Riverside-DMA.mbtiles"
+fi
+
 survey=${1:-samples/Riverside-DMA.pdb}
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display: starting Noctavox on a virtual screen (xvfb-run)." >&2

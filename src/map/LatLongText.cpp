@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace {
 
@@ -42,11 +42,10 @@ std::optional<QString> decimalHalf(QStringView half, QChar separator, bool &nega
     return json;
 }
 
-// Whether the magnitude whole.fraction lies within limit (a whole number), compared on the
+// Whether the magnitude whole.fraction lies within limitText (a whole number), compared on the
 // digits themselves, so no rounding lets 90.0000000000000001 in.
-bool withinLimit(QStringView whole, QStringView fraction, int limit)
+bool withinLimit(QStringView whole, QStringView fraction, QLatin1StringView limitText)
 {
-    const QString limitText = QString::number(limit);
     if (whole.size() != limitText.size())
         return whole.size() < limitText.size();
     const int cmp = whole.compare(limitText);
@@ -56,6 +55,15 @@ bool withinLimit(QStringView whole, QStringView fraction, int limit)
         if (c != u'0')
             return false;
     return true;
+}
+
+// A number in the JSON form as a double, read the same in every locale.
+double toDouble(const QString &number)
+{
+    const QByteArray latin = number.toLatin1();
+    double value = 0;
+    std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    return value;
 }
 
 } // namespace
@@ -92,10 +100,10 @@ LatLongCheck checkLatLongText(QStringView text)
         return check;
     check.latitudeText = *lat;
     check.longitudeText = *lon;
-    bool ok = false;
-    check.latitude = lat->toDouble(&ok); // QString::toDouble reads the C form, whatever the locale
-    check.longitude = lon->toDouble(&ok);
-    check.problem = withinLimit(latWhole, latFraction, 90) && withinLimit(lonWhole, lonFraction, 180)
+    check.latitude = toDouble(*lat);
+    check.longitude = toDouble(*lon);
+    check.problem = withinLimit(latWhole, latFraction, QLatin1StringView("90"))
+            && withinLimit(lonWhole, lonFraction, QLatin1StringView("180"))
         ? LatLongProblem::None
         : LatLongProblem::OutOfRange;
     return check;

@@ -94,7 +94,7 @@ void appendFeature(QByteArray &out, const Properties &p, const LatLongCheck &pos
 
 void appendData(QByteArray &out, const char *name, QStringView value)
 {
-    out += "      <Data name=\"";
+    out += "        <Data name=\"";
     out += name;
     out += "\"><value>";
     appendXml(out, value);

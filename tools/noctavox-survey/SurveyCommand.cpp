@@ -7,6 +7,7 @@
 #include "core/SurveyTable.h"
 #include "data/DuplicateSerials.h"
 #include "data/SurveyFile.h"
+#include "map/MapExport.h"
 #include "survey/PatrolMerge.h"
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyLoader.h"
@@ -24,6 +25,8 @@ const char usage[] =
     "usage: noctavox-survey dump FILE [--receiver]\n"
     "       noctavox-survey write IN OUT --form program|export|receiver\n"
     "       noctavox-survey dupes FILE\n"
+    "       noctavox-survey geojson FILE\n"
+    "       noctavox-survey kml FILE\n"
     "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n"
     "       noctavox-survey report FILE --kind detailed|history|summary [--status all|LETTERS]\n"
     "                       [--columns LIST] [--dates LIST] [--comment TEXT] [--today TEXT]\n"
@@ -149,6 +152,26 @@ int mergeCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &ar
     return done ? 0 : 1;
 }
 
+// The loggers with a position as GeoJSON or KML on the output, those without named on the
+// error output; 3 when some were left out. An unreadable file prints nothing on the output.
+int positionsCommand(AppContext &ctx, const QString &path, MapExportFormat format, QTextStream &out,
+                     QTextStream &err)
+{
+    const int result = readSurveyFile(ctx, path);
+    if (result != SurveyFileOk) {
+        err << surveyFileErrorText(ctx, result, true).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            << ": " << path << "\n";
+        return 1;
+    }
+    const MapExportResult exported = exportLoggers(ctx.table, format);
+    out.flush();
+    out.device()->write(exported.text);
+    if (auto *file = qobject_cast<QFileDevice *>(out.device()))
+        file->flush();
+    err << exportReport(exported);
+    return exported.complete() ? 0 : 3;
+}
+
 // Reports are made by a program of their own beside this one (they need QtGui), which
 // writes straight to this process's output and error.
 int forwardToReportProgram(AppContext &ctx, const QStringList &args, QTextStream &out, QTextStream &err)
@@ -213,6 +236,10 @@ int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList
             return 1;
         }
         return 0;
+    }
+    if ((command == QLatin1String("geojson") || command == QLatin1String("kml")) && args.size() == 2) {
+        return positionsCommand(ctx, args[1], command == QLatin1String("kml") ? MapExportFormat::Kml : MapExportFormat::GeoJson,
+                                out, err);
     }
     if (command == QLatin1String("dupes") && args.size() == 2) {
         if (const int code = readOrReport(ctx, args[1], out, err))
