@@ -123,10 +123,13 @@ void MapPin::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     const qreal half = symbol.width() / symbol.devicePixelRatio() / 2;
     painter->drawPixmap(QPointF(-half, -half), symbol);
 
-    // The selected pin always shows its label; the others where there is room.
-    const QRect device = painter->worldTransform().mapRect(m_textRect).toAlignedRect();
-    if (!m_view->claimLabelRoom(device) && !selected)
-        return;
+    // The selected pin always shows its label, leaks and open balloons had the first claim on
+    // the room, the others take what is left.
+    if (m_labelFrame != m_view->frame() && !selected) {
+        const QRect device = painter->worldTransform().mapRect(m_textRect).toAlignedRect();
+        if (!m_view->claimLabelRoom(device))
+            return;
+    }
     painter->setFont(labelFont());
     const QFontMetricsF &fm = labelMetrics();
     const qreal pad = m_balloon == 0 ? 1 : 3;
@@ -477,6 +480,24 @@ bool MapView::claimLabelRoom(const QRect &r)
     return true;
 }
 
+void MapView::keepRoomForImportantLabels(const QRectF &rect, const QTransform &toDevice)
+{
+    // Open balloons first, then the leaks' labels: what the user asked to see and what
+    // matters most are never hidden under a plain label.
+    const QList<QGraphicsItem *> inView = m_scene->items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (QGraphicsItem *item : inView) {
+            auto *pin = static_cast<MapPin *>(item);
+            const bool wanted = pass == 0 ? pin->m_balloon > 0 : (pin->m_balloon == 0 && pin->m_symbol == MapPin::Leak);
+            if (!wanted)
+                continue;
+            const QPointF at = toDevice.map(pin->pos());
+            if (claimLabelRoom(pin->m_textRect.translated(at).toAlignedRect()))
+                pin->m_labelFrame = m_frame;
+        }
+    }
+}
+
 void MapView::drawBackground(QPainter *painter, const QRectF &rect)
 {
     // Each frame starts with room for every label.
@@ -485,6 +506,8 @@ void MapView::drawBackground(QPainter *painter, const QRectF &rect)
     m_labelColumns = device.right() / LabelCell + 1;
     m_labelRows = device.bottom() / LabelCell + 1;
     m_labelCells.assign(size_t(m_labelColumns) * size_t(m_labelRows), 0);
+    ++m_frame;
+    keepRoomForImportantLabels(rect, painter->worldTransform());
     painter->fillRect(rect, backgroundBrush());
     // Tiles and grid lines are drawn in device pixels, so that they stay sharp at any zoom
     // and on any device the map is rendered to.

@@ -69,6 +69,7 @@ private:
     bool m_moved = false;
     QPointF m_pressPos;
     QStaticText m_nameText;
+    quint32 m_labelFrame = 0; // the frame whose label room was kept for this pin first
     QRectF m_bounds;
     QRectF m_textRect; // the name or the balloon, beside the symbol
 };
@@ -134,6 +135,7 @@ public:
 
     // Called by the pins.
     void pinDragged(MapPin *pin);
+    quint32 frame() const { return m_frame; }
     // The symbol as a picture drawn once, so that thousands of pins cost a copy each.
     const QPixmap &symbolPixmap(MapPin::Symbol symbol, bool selected);
     // Whether a label may be drawn in this rectangle of the device this frame: labels that
@@ -177,7 +179,9 @@ private:
     QStringList m_sets;
     MapPin *m_lastSelected = nullptr;
     QPixmap m_symbols[4];
+    void keepRoomForImportantLabels(const QRectF &rect, const QTransform &toDevice);
     std::vector<quint8> m_labelCells;
+    quint32 m_frame = 0;
     int m_labelColumns = 0;
     int m_labelRows = 0;
     QHash<quint64, QImage> m_tiles;

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolBar>
 #include <cmath>
 
@@ -494,6 +495,38 @@ TEST_F(MapWindowTest, AnUnusableTileSourceIsReportedAndTheGridDrawn)
     EXPECT_EQ(map->mapView()->tileSource(), nullptr);
     ASSERT_EQ(tc.dialogs.messages.size(), 1);
     EXPECT_TRUE(tc.dialogs.messages[0].prompt.startsWith(text(756)));
+}
+
+} // namespace
+
+namespace {
+
+// Not a test: with NOCTAVOX_MAP_SHOT naming a folder, the sample survey is shown on the map
+// (on the sample MBTiles map when NOCTAVOX_MBTILES names it) and the window is saved there
+// as a picture, for looking at under a real or virtual screen.
+TEST_F(MapWindowTest, SampleSurveyPicture)
+{
+    const QString folder = qEnvironmentVariable("NOCTAVOX_MAP_SHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "NOCTAVOX_MAP_SHOT not set";
+    window->resize(1280, 800);
+    SurveyDocument *survey = openSurvey(ctx(), QStringLiteral(NOCTAVOX_SOURCE_DIR "/samples/Riverside-DMA.pdb"));
+    ASSERT_NE(survey, nullptr);
+    GpsWindow *map = openMap();
+    ASSERT_NE(map, nullptr);
+    map->resize(1280, 780);
+    map->findChild<QRadioButton *>("optDisplayLSSerialNo")->click();
+    map->mapView()->zoomToSet("NewDataSet");
+    if (qEnvironmentVariableIsSet("NOCTAVOX_MAP_SHOT_DETAILS")) {
+        map->findChild<QCheckBox *>("chkDisplayAddress1")->setChecked(true);
+        map->findChild<QCheckBox *>("chkLeakDetails")->setChecked(true);
+    }
+    for (int i = 0; i < 40; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(50);
+    }
+    map->grab().save(folder + "/map-window.png");
+    EXPECT_TRUE(tc.dialogs.messages.isEmpty()) << prompts().join("|").toStdString();
 }
 
 } // namespace
