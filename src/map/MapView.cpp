@@ -635,6 +635,22 @@ void MapView::printMap(QPrinter &printer, const QString &title)
 
 void MapView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        // A right click chooses what its menu is about: the pin under it, or the map.
+        MapPin *under = nullptr;
+        for (QGraphicsItem *item : items(event->position().toPoint())) {
+            if (m_pins.contains(static_cast<MapPin *>(item))) {
+                under = static_cast<MapPin *>(item);
+                break;
+            }
+        }
+        if (under)
+            selectPin(under);
+        else
+            clearSelection();
+        emit mouseButton(event->button(), event->modifiers(), event->position().toPoint());
+        return;
+    }
     QGraphicsView::mousePressEvent(event);
     emit mouseButton(event->button(), event->modifiers(), event->position().toPoint());
 }

@@ -241,7 +241,8 @@ TEST_F(MapWindowTest, LocationTextsAreReadCorrectedOrLeftOffTheMapWithOneMessage
 
 TEST_F(MapWindowTest, LeakSymbolFromADifferenceOfSixteenAndTheLeakOnlyFilter)
 {
-    openLoggers(threeLoggers);
+    SurveyDocument *survey = openLoggers(threeLoggers);
+    const std::vector<LoggerRecord> before = records(survey);
     GpsWindow *map = openMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(pinOf(map, "01000007")->symbol(), MapPin::Leak);   // 30 - 14 = 16
@@ -264,6 +265,11 @@ TEST_F(MapWindowTest, LeakSymbolFromADifferenceOfSixteenAndTheLeakOnlyFilter)
     EXPECT_EQ(pinOf(map, "01000014")->name(), "111234 L29,S14"); // location number "AA 0011 1234"
     EXPECT_TRUE(map->findChild<QRadioButton *>("rdoAddLogger")->isEnabled());
     EXPECT_TRUE(tc.dialogs.messages.isEmpty());
+
+    // Loggers the filter took off the map are not taken for deleted when it closes.
+    leakOnly->setChecked(true);
+    map->close();
+    EXPECT_EQ(records(survey), before);
 }
 
 TEST_F(MapWindowTest, DetailsAndBalloons)
