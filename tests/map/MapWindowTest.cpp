@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "core/RecordEditor.h"
 #include "data/FieldChecks.h"
 #include "map/GpsWindow.h"
 #include "map/MapView.h"
@@ -454,6 +455,39 @@ TEST_F(MapWindowTest, TheEditorsSerialChangeAndRecordUpdateReachTheMap)
     ctx().mapRefreshLoggers();
     EXPECT_EQ(pinOf(map, "02000014")->symbol(), MapPin::Leak);
     EXPECT_EQ(pinOf(map, "02000014")->name(), "02000014 L45,S5");
+}
+
+// The editor shows what the map asks for; a survey reload while the map is open leaves it so.
+class ShowingEditor : public NullRecordEditor
+{
+public:
+    QList<qint32> shown;
+    int configured = 0;
+    void showRecord(const LoggerRecord &record) override { shown.append(record.serial); }
+    void configureAddress2EditBox() override { ++configured; }
+};
+
+TEST_F(MapWindowTest, WithTheMapOpenAReloadLeavesTheEditorAndEditShowsThePinsLogger)
+{
+    ShowingEditor editor;
+    RecordEditor *const before = ctx().editor;
+    ctx().editor = &editor;
+    const std::shared_ptr<void> restore(nullptr, [&](void *) { ctx().editor = before; });
+    SurveyDocument *survey = openLoggers(threeLoggers);
+    GpsWindow *map = openMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(editor.configured, 1); // the location box follows the switch to free text
+    editor.shown.clear();
+    survey->reLoad();
+    EXPECT_TRUE(editor.shown.isEmpty());
+
+    map->mapView()->selectPin(pinOf(map, "01000021"));
+    map->findChild<QAction *>("mnuGpsEdit")->trigger();
+    EXPECT_EQ(editor.shown, QList<qint32>{1000021});
+    EXPECT_EQ(survey->selLine(), 3);
+    EXPECT_FALSE(mainInputEnabled());
+    map->close();
+    EXPECT_EQ(editor.configured, 2);
 }
 
 TEST_F(MapWindowTest, PrintedToPdfTheMapCarriesTheSurveyName)
