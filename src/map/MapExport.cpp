@@ -4,6 +4,7 @@
 #include "core/SurveyTable.h"
 #include "data/FieldChecks.h"
 #include "data/SafeFile.h"
+#include "survey/SurveyDocument.h"
 
 #include <charconv>
 
@@ -173,6 +174,11 @@ MapExportResult exportLoggers(std::span<const LoggerRecord> loggers, MapExportFo
 MapExportResult exportLoggers(const SurveyTable &table, MapExportFormat format)
 {
     return exportEach(table.surveyCount, [&](int i) -> const LoggerRecord & { return table.slot[i + 1]; }, format);
+}
+
+MapExportResult exportLoggers(const SurveyDocument &survey, MapExportFormat format)
+{
+    return exportEach(survey.recordCount(), [&](int i) -> const LoggerRecord & { return survey.record(i + 1); }, format);
 }
 
 QString exportReport(const MapExportResult &result)

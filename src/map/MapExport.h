@@ -8,6 +8,7 @@
 #include "core/LoggerRecord.h"
 #include "map/LatLongText.h"
 
+class SurveyDocument;
 struct SurveyTable;
 
 // The loggers of a survey with their positions and newest readings, as GeoJSON (RFC 7946)
@@ -38,8 +39,10 @@ struct MapExportResult
 // (GeoJSON) or placemark (KML) with serial, gridRef, comment1, location, date, status,
 // level, spread and leak (level - spread >= 16) from reading 1.
 MapExportResult exportLoggers(std::span<const LoggerRecord> loggers, MapExportFormat format);
-// The same over slots 1..surveyCount of the survey table.
+// The same over slots 1..surveyCount of the survey table, or over a survey window's records
+// (in their stored order, whatever the list's sorting).
 MapExportResult exportLoggers(const SurveyTable &table, MapExportFormat format);
+MapExportResult exportLoggers(const SurveyDocument &survey, MapExportFormat format);
 
 // One line per skipped logger: "skipped SERIAL REASON TEXT" (TEXT as a JSON string), then
 // "exported N of M loggers"; each line ends with "\n".

@@ -1,6 +1,7 @@
 #include "TestContext.h"
 #include "core/SurveyTable.h"
 #include "map/MapExport.h"
+#include "survey/SurveyDocument.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -134,15 +135,20 @@ TEST(MapExport, NoPositionsGiveAnEmptyButValidDocument)
     EXPECT_EQ(exportReport(exportLoggers(std::span<const LoggerRecord>(), MapExportFormat::GeoJson)), "exported 0 of 0 loggers\n");
 }
 
-TEST(MapExport, TheSurveyTableGivesTheSameDocumentAsItsRecords)
+TEST(MapExport, TheSurveyTableAndASurveyWindowGiveTheSameDocumentAsTheirRecords)
 {
     TestContext tc;
-    const std::vector<LoggerRecord> loggers = {logger(5, "1.5/2.5", 20, 1), logger(6, "x", 1, 1)};
+    const std::vector<LoggerRecord> loggers = {logger(9, "1.5/2.5", 20, 1), logger(6, "-1.5/2.5", 1, 1)};
     tc.ctx->table.slot[1] = loggers[0];
     tc.ctx->table.slot[2] = loggers[1];
     tc.ctx->table.surveyCount = 2;
     for (auto format : {MapExportFormat::GeoJson, MapExportFormat::Kml})
         EXPECT_EQ(exportLoggers(tc.ctx->table, format).text, exportLoggers(loggers, format).text);
+    SurveyDocument window(*tc.ctx);
+    window.copyFromDMAModule();
+    window.sortByColumn(0); // the list's order is not the records' order
+    for (auto format : {MapExportFormat::GeoJson, MapExportFormat::Kml})
+        EXPECT_EQ(exportLoggers(window, format).text, exportLoggers(loggers, format).text);
 }
 
 TEST(MapExport, WritingReplacesTheFileWholeOrLeavesIt)
