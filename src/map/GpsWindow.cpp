@@ -1021,17 +1021,13 @@ void GpsWindow::exportMap(MapExportFormat format)
         return;
     // The file shows the loggers where the map shows them.
     writeBackAllPins();
-    std::vector<LoggerRecord> records;
-    records.reserve(size_t(m_survey->recordCount()));
-    for (int i = 1; i <= m_survey->recordCount(); ++i)
-        records.push_back(m_survey->record(i));
     const bool geo = format == MapExportFormat::GeoJson;
     const QString caption = m_ctx.langText(geo ? 771 : 772);
     const QString proposed = m_survey->dmaName + mapExportSuffix(format);
     const QString path = m_ctx.dialogs.saveFileName(caption, proposed, mapExportFilter(format));
     if (path.isEmpty())
         return;
-    const MapExportResult result = exportLoggers(std::span<const LoggerRecord>(records), format);
+    const MapExportResult result = exportLoggers(*m_survey, format);
     if (!writeMapExport(path, result)) {
         m_ctx.showMessage(m_ctx.langText(759) + path, Dialogs::Exclamation, windowTitle());
         return;
