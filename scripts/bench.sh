@@ -15,6 +15,8 @@ build-bench/bin/bench_merge "$@"
 build-bench/bin/bench_report "$@"
 build-bench/bin/bench_cowl "$@"
 build-bench/bin/bench_catalogue "$@"
+build-bench/bin/bench_map "$@"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bin/bench_map_window "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build-bench/bin/noctavox-gensurvey 7000 "$work/survey.pdb" 42

@@ -12,7 +12,7 @@ scripts/install-deps.sh clang libclang-rt-dev
 seconds=${1:-60}
 only=${2:-}
 only=${only#fuzz_}
-targets=(survey_file import_line location lang_file settings cowl_frames)
+targets=(survey_file import_line location lang_file settings cowl_frames lat_long)
 if [ -n "$only" ]; then
   [[ " ${targets[*]} " == *" $only "* ]] || { echo "No fuzz target $only; there are: ${targets[*]}"; exit 2; }
   targets=("$only")

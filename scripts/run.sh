@@ -42,6 +42,12 @@ for folder in receiver handheld; do
   [[ -d "$data/$folder" ]] || { mkdir -p "$data" && cp -r "samples/$folder" "$data/$folder"; }
 done
 
+# The map shows the sample district on the offline map the build draws, unless your own map
+# settings or NOCTAVOX_MBTILES name another source.
+if [[ -z "${NOCTAVOX_MBTILES:-}" && -f build/samples/Riverside-DMA.mbtiles ]]; then
+  export NOCTAVOX_MBTILES="$PWD/build/samples/Riverside-DMA.mbtiles"
+fi
+
 survey=${1:-samples/Riverside-DMA.pdb}
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display: starting Noctavox on a virtual screen (xvfb-run)." >&2

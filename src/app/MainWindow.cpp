@@ -13,6 +13,7 @@
 #include "exchange/PdaExchange.h"
 #include "exchange/ReceiverExchange.h"
 #include "link/CowlSetupWindow.h"
+#include "map/GpsWindow.h"
 #include "report/DocumentWindow.h"
 #include "report/ReportDialog.h"
 #include "report/ReportPrinter.h"
@@ -97,6 +98,15 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent)
     recentFilesChanged();
 
     ctx.workspace = this;
+    ctx.mapWindowOpen = [this] { return !m_map.isNull(); };
+    ctx.mapSerialChanged = [this](qint32 oldSerial, qint32 newSerial) {
+        if (m_map)
+            m_map->frmGPS_UpdateSerial(oldSerial, newSerial);
+    };
+    ctx.mapRefreshLoggers = [this] {
+        if (m_map)
+            m_map->frmGPS_refreshLoggers();
+    };
     ctx.statusTextSink = [this](const QString &text) { m_statusPanel->setText(text); };
     ctx.showDocument = [this](const QString &caption, const QString &text) { showDocument(caption, text); };
     ctx.busy = [](bool on) {
@@ -110,6 +120,10 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    delete m_map;
+    m_ctx.mapWindowOpen = nullptr;
+    m_ctx.mapSerialChanged = nullptr;
+    m_ctx.mapRefreshLoggers = nullptr;
     // The survey windows go first, while the hooks they report through still work.
     m_mdi->closeAllSubWindows();
     for (QMdiSubWindow *w : m_mdi->subWindowList())
@@ -339,7 +353,7 @@ void MainWindow::buildToolBar()
         {"To PDA", 617, QStyle::SP_CustomBase, "\u21E7P", false, true},
         {"Synchronise PDA", 668, QStyle::SP_BrowserReload, "", false, true},
         {"AddNoctavox", 499, QStyle::SP_CustomBase, "+", true, true},
-        {"gps", 660, QStyle::SP_CustomBase, "\u25CE", false, false},
+        {"gps", 660, QStyle::SP_CustomBase, "\u25CE", false, true},
     };
     for (const Button &b : buttons) {
         if (b.separatorBefore)
@@ -396,6 +410,59 @@ void MainWindow::toolbarButtonClick(const QString &key)
         m_pda->pcToPda();
     else if (key == QLatin1String("Synchronise PDA"))
         m_pda->synchronisePda();
+    else if (key == QLatin1String("gps"))
+        startMapCommand();
+}
+
+// ---- The map ------------------------------------------------------------------------
+
+void MainWindow::startMapCommand()
+{
+    SurveyDocument *survey = m_ctx.currentSurvey;
+    if (!survey || survey->lineCount() < 1)
+        return;
+    if (m_map) {
+        focusMapWindow();
+        return;
+    }
+    for (int line = 1; line <= survey->lineCount(); ++line) {
+        if (!survey->lineText(line, SurveyDocument::Comment2Column).contains(u'/')) {
+            m_ctx.showMessage(QStringLiteral("Not all records have a valid GPS coordinate.  Unable to display map."),
+                              Dialogs::Exclamation);
+            return;
+        }
+    }
+    // A window of its own, not a child of this one, which it disables while it is open.
+    auto *map = new GpsWindow(m_ctx, survey, [this](bool on) { setInputForMap(on); });
+    map->setAttribute(Qt::WA_DeleteOnClose);
+    m_map = map;
+    if (beforeMapLoad)
+        beforeMapLoad(*map);
+    if (!map->load()) {
+        m_map = nullptr;
+        delete map;
+    }
+}
+
+GpsWindow *MainWindow::mapWindow() const
+{
+    return m_map;
+}
+
+void MainWindow::focusMapWindow()
+{
+    if (!m_map)
+        return;
+    m_map->raise();
+    m_map->activateWindow();
+}
+
+void MainWindow::setInputForMap(bool enabled)
+{
+    // The window itself stays enabled: the questions the map asks are its children.
+    m_toolBar->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+    m_mdi->setEnabled(enabled);
 }
 
 // ---- Placement, status, interaction -------------------------------------------------
@@ -459,6 +526,10 @@ void MainWindow::recentFilesChanged()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The map gives back the survey's positions and the location system before anything
+    // is saved.
+    if (m_map)
+        m_map->close();
     // Every survey is asked first: a survey whose user cancels keeps the program running.
     for (QMdiSubWindow *w : m_mdi->subWindowList()) {
         if (!w->close()) {
@@ -480,6 +551,8 @@ void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange)
         m_ctx.editor->setMinimised(isMinimized());
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_map)
+        focusMapWindow();
     QMainWindow::changeEvent(event);
 }
 

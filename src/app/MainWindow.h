@@ -3,12 +3,14 @@
 #include "core/Workspace.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AppContext;
 class CatalogueWindow;
+class GpsWindow;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -57,6 +59,15 @@ public:
     // File > Print: the report dialog over the current survey or the active document.
     void printCommand();
 
+    // The map: the command refuses a survey with a line whose location is no
+    // latitude/longitude text; the window, when open, takes the focus whenever this window
+    // is activated.
+    void startMapCommand();
+    void focusMapWindow();
+    GpsWindow *mapWindow() const;
+    // Runs on a new map window before it loads (tests make its load fail).
+    std::function<void(GpsWindow &)> beforeMapLoad;
+
     // Workspace
     SurveyDocument *createSurveyWindow() override;
     void showSurveyWindow(SurveyDocument *survey) override;
@@ -100,4 +111,6 @@ private:
     CatalogueWindow *m_catalogue = nullptr;
     // The handheld commands and their support component, kept for this window's life.
     std::unique_ptr<PdaExchange> m_pda;
+    QPointer<GpsWindow> m_map;
+    void setInputForMap(bool enabled);
 };

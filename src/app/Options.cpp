@@ -29,7 +29,14 @@ const ControlText controlTexts[] = {
     {"fraConnectionType", 514},  {"optConnectionType0", 515}, {"optConnectionType1", 516},
     {"labNumberToDial", 517},    {"cmdOK", 474},              {"cmdCancel", 246},
     {"lblAddress2", 712},
+    {"fraMap", 765},             {"lblTileUrl", 766},         {"lblTileAttribution", 767},
+    {"lblMBTilesPath", 768},
 };
+
+QString mapKey(const char *key)
+{
+    return QString::fromLatin1(key);
+}
 
 } // namespace
 
@@ -47,6 +54,19 @@ Options::Options(AppContext &ctx)
     numberToDial = s.numberToDial;
     const qint64 code = leadingInteger(s.address2);
     address2Index = (code >= 0 && code < LocationSystemCount) ? int(code) : -1;
+    const QString map = QString::fromLatin1(SettingsStore::mapSection);
+    tileUrl = ctx.store.readString(map, mapKey("TileUrl"), QString());
+    tileAttribution = ctx.store.readString(map, mapKey("TileAttribution"), QString());
+    mbTilesPath = ctx.store.readString(map, mapKey("MBTilesPath"), QString());
+}
+
+void Options::chooseMbTilesFile()
+{
+    const QString folder = mbTilesPath.isEmpty() ? m_ctx.dataFolder : QFileInfo(mbTilesPath).absolutePath();
+    const QString chosen = m_ctx.dialogs.openFileName(m_ctx.langText(768), folder,
+                                                      QStringLiteral("MBTiles (*.mbtiles);;All files (*)"));
+    if (!chosen.isEmpty())
+        mbTilesPath = QDir::toNativeSeparators(chosen);
 }
 
 QString Options::caption(const QString &control) const
@@ -133,6 +153,10 @@ bool Options::ok()
         s.address2 = QString::number(address2Index);
     m_ctx.editor->configureAddress2EditBox();
     m_ctx.store.writeString(QStringLiteral("Address2"), s.address2);
+    const QString map = QString::fromLatin1(SettingsStore::mapSection);
+    m_ctx.store.writeString(map, mapKey("TileUrl"), tileUrl.trimmed());
+    m_ctx.store.writeString(map, mapKey("TileAttribution"), tileAttribution.trimmed());
+    m_ctx.store.writeString(map, mapKey("MBTilesPath"), mbTilesPath.trimmed());
     if (m_ctx.workspace) {
         for (SurveyDocument *survey : m_ctx.workspace->surveyDocuments())
             survey->updateCommentsColumnHeader();

@@ -24,6 +24,11 @@ public:
     QString defaultPath;     // TxtDefaultPath
     QString numberToDial;    // mskEdNumberToDial
     int address2Index;       // cboAddress2; -1 when the stored code names no entry
+    // The map's tiles: an address template, the text its terms ask to be shown, an MBTiles
+    // file (which wins over the address). All empty: the map draws a grid.
+    QString tileUrl;         // txtTileUrl
+    QString tileAttribution; // txtTileAttribution
+    QString mbTilesPath;     // txtMBTilesPath
 
     // Captions by control name, and the entries of the location-system list by code.
     QString caption(const QString &control) const;
@@ -42,6 +47,8 @@ public:
     void chooseConnectionType(int index);
     // Asks for a folder, starting at the one shown; a folder that does not exist is ignored.
     void chooseFolder();
+    // Asks for an MBTiles file, starting beside the one shown.
+    void chooseMbTilesFile();
 
     // OK: false when the increment is refused (the user has been told; the dialog stays).
     bool ok();

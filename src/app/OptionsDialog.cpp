@@ -47,6 +47,9 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent, const QStringLis
     , m_portFrame(named(new QGroupBox(this), QStringLiteral("FrameComPort")))
     , m_numberToDial(named(new QLineEdit(options.numberToDial, this), QStringLiteral("mskEdNumberToDial")))
     , m_address2(named(new QComboBox(this), QStringLiteral("cboAddress2")))
+    , m_tileUrl(named(new QLineEdit(options.tileUrl, this), QStringLiteral("txtTileUrl")))
+    , m_tileAttribution(named(new QLineEdit(options.tileAttribution, this), QStringLiteral("txtTileAttribution")))
+    , m_mbTilesPath(named(new QLineEdit(options.mbTilesPath, this), QStringLiteral("txtMBTilesPath")))
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(options.caption(objectName()));
@@ -129,6 +132,32 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent, const QStringLis
     address2Row->addWidget(address2Label);
     address2Row->addWidget(m_address2, 1);
 
+    // Where the map's tiles come from; nothing set draws a grid and uses no network.
+    auto *map = named(new QGroupBox(options.caption(QStringLiteral("fraMap")), this), QStringLiteral("fraMap"));
+    auto *mapLayout = new QGridLayout(map);
+    const struct
+    {
+        const char *label;
+        QLineEdit *edit;
+    } mapRows[] = {{"lblTileUrl", m_tileUrl}, {"lblTileAttribution", m_tileAttribution}, {"lblMBTilesPath", m_mbTilesPath}};
+    int mapRow = 0;
+    for (const auto &row : mapRows) {
+        const QString name = QString::fromLatin1(row.label);
+        auto *label = named(new QLabel(options.caption(name), map), name);
+        label->setBuddy(row.edit);
+        mapLayout->addWidget(label, mapRow, 0);
+        mapLayout->addWidget(row.edit, mapRow, 1);
+        ++mapRow;
+    }
+    auto *browseTiles = named(new QToolButton(map), QStringLiteral("cmdBrowseMBTiles"));
+    browseTiles->setText(QStringLiteral("..."));
+    connect(browseTiles, &QToolButton::clicked, this, [this] {
+        m_options.mbTilesPath = m_mbTilesPath->text();
+        m_options.chooseMbTilesFile();
+        m_mbTilesPath->setText(m_options.mbTilesPath);
+    });
+    mapLayout->addWidget(browseTiles, 2, 2);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(incrementRow);
     layout->addWidget(m_historyEdit);
@@ -137,6 +166,7 @@ OptionsDialog::OptionsDialog(Options &options, QWidget *parent, const QStringLis
     layout->addWidget(m_portFrame);
     layout->addWidget(connection);
     layout->addLayout(address2Row);
+    layout->addWidget(map);
     layout->addWidget(okCancelButtons(this, options.caption(QStringLiteral("cmdOK")),
                                       options.caption(QStringLiteral("cmdCancel")), [this] { return readAndAccept(); }));
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -152,5 +182,8 @@ bool OptionsDialog::readAndAccept()
     m_options.defaultPath = m_path->text();
     m_options.numberToDial = m_numberToDial->text();
     m_options.address2Index = m_address2->currentIndex();
+    m_options.tileUrl = m_tileUrl->text();
+    m_options.tileAttribution = m_tileAttribution->text();
+    m_options.mbTilesPath = m_mbTilesPath->text();
     return m_options.ok();
 }

@@ -34,4 +34,7 @@ private:
     QGroupBox *m_portFrame;
     QLineEdit *m_numberToDial;
     QComboBox *m_address2;
+    QLineEdit *m_tileUrl;
+    QLineEdit *m_tileAttribution;
+    QLineEdit *m_mbTilesPath;
 };

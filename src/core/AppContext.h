@@ -68,6 +68,9 @@ public:
     std::function<void(bool)> busy;                                     // hourglass pointer
     // Whether the map window is open; unset while the program has no map.
     std::function<bool()> mapWindowOpen;
+    // What the record editor tells an open map: a serial changed, a record updated.
+    std::function<void(qint32 oldSerial, qint32 newSerial)> mapSerialChanged;
+    std::function<void()> mapRefreshLoggers;
 
     static QString programTitle() { return QStringLiteral("Noctavox"); }
     QString langText(int n) { return lang.text(n); }

@@ -195,7 +195,8 @@ bool RecordEditorLogic::update()
         return false;
     if (boxes.autoIncrement && !map)
         survey->stepLine(+1);
-    // With a map open, this is where it would reload its loggers.
+    if (map && m_ctx.mapRefreshLoggers)
+        m_ctx.mapRefreshLoggers();
     return true;
 }
 
@@ -237,7 +238,8 @@ void RecordEditorLogic::updateSerialNumber()
         survey->setLineSerial(line, newSerial);
     survey->askForSave = true;
     rememberedSerial = formatSerial(newSerial);
-    // With a map open, this is where it would be told the old and the new serial.
+    if (mapWindowOpen() && m_ctx.mapSerialChanged)
+        m_ctx.mapSerialChanged(oldSerial, newSerial);
 }
 
 bool RecordEditorLogic::mayEditReading() const

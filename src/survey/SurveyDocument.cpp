@@ -183,7 +183,9 @@ void SurveyDocument::reLoad()
     m_selLine = 1;
     makeVisibleListLine(1);
     makeCurrentSurvey();
-    showRecordInEditor(1);
+    // The map edits its loggers through the editor itself; a reload leaves it alone then.
+    if (!(m_ctx.mapWindowOpen && m_ctx.mapWindowOpen()))
+        showRecordInEditor(1);
     m_ctx.setStatusText(m_ctx.langText(349));
 }
 

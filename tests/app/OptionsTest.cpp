@@ -219,3 +219,28 @@ TEST_F(OptionsTest, EachPortNumberNamesTheSystemPortItStandsFor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsTest, MapSourceSettingsStartEmptyAndOkStoresThemTrimmed)
+{
+    {
+        Options options(ctx());
+        EXPECT_TRUE(options.tileUrl.isEmpty());
+        EXPECT_TRUE(options.tileAttribution.isEmpty());
+        EXPECT_TRUE(options.mbTilesPath.isEmpty());
+        options.tileUrl = QStringLiteral(" https://tiles.example.org/{z}/{x}/{y}.png ");
+        options.tileAttribution = QStringLiteral("Example tiles");
+        tc.dialogs.files = {tc.path(QStringLiteral("district.mbtiles"))};
+        options.chooseMbTilesFile();
+        ASSERT_TRUE(options.ok());
+    }
+    const Options again(ctx());
+    EXPECT_EQ(again.tileUrl, "https://tiles.example.org/{z}/{x}/{y}.png");
+    EXPECT_EQ(again.tileAttribution, "Example tiles");
+    EXPECT_EQ(again.mbTilesPath, QDir::toNativeSeparators(tc.path(QStringLiteral("district.mbtiles"))));
+    EXPECT_EQ(ctx().store.readString(QStringLiteral("MapPointOptions"), QStringLiteral("TileUrl"), QString()),
+              "https://tiles.example.org/{z}/{x}/{y}.png");
+}
+
+} // namespace

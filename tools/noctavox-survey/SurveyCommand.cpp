@@ -3,9 +3,11 @@
 #include "core/AppContext.h"
 #include "core/ConsoleDialogs.h"
 #include "core/ExternalProgram.h"
+#include "core/JsonText.h"
 #include "core/SurveyTable.h"
 #include "data/DuplicateSerials.h"
 #include "data/SurveyFile.h"
+#include "map/MapExport.h"
 #include "survey/PatrolMerge.h"
 #include "survey/SurveyDocument.h"
 #include "survey/SurveyLoader.h"
@@ -16,7 +18,6 @@
 #include <QTextStream>
 
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -24,61 +25,18 @@ const char usage[] =
     "usage: noctavox-survey dump FILE [--receiver]\n"
     "       noctavox-survey write IN OUT --form program|export|receiver\n"
     "       noctavox-survey dupes FILE\n"
+    "       noctavox-survey geojson FILE\n"
+    "       noctavox-survey kml FILE\n"
     "       noctavox-survey merge PATROL DESTINATION [--by-location] [--yes]\n"
     "       noctavox-survey report FILE --kind detailed|history|summary [--status all|LETTERS]\n"
     "                       [--columns LIST] [--dates LIST] [--comment TEXT] [--today TEXT]\n"
     "                       [--lines-per-page N] (--text | --pdf OUT)\n"
     "       noctavox-survey catalogue FOLDER SERIAL [SERIAL ...]\n";
 
-// Appends text as a JSON string in UTF-8, straight into the array's room.
-void appendJson(QByteArray &out, QStringView text)
-{
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * 6 + 2); // the longest form of a character is \u001f
-    char *p = out.data() + start;
-    *p++ = '"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i].unicode();
-        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
-            *p++ = char(c);
-        } else if (c < 0x80) {
-            *p++ = '\\';
-            switch (c) {
-            case u'"': *p++ = '"'; break;
-            case u'\\': *p++ = '\\'; break;
-            case u'\n': *p++ = 'n'; break;
-            case u'\r': *p++ = 'r'; break;
-            case u'\t': *p++ = 't'; break;
-            default:
-                p += std::snprintf(p, 6, "u%04x", unsigned(c));
-            }
-        } else {
-            char32_t u = c;
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                u = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-            else if (QChar::isSurrogate(c))
-                u = 0xFFFD; // a lone half of a pair has no UTF-8 form
-            if (u < 0x800) {
-                *p++ = char(0xC0 | (u >> 6));
-            } else if (u < 0x10000) {
-                *p++ = char(0xE0 | (u >> 12));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            } else {
-                *p++ = char(0xF0 | (u >> 18));
-                *p++ = char(0x80 | ((u >> 12) & 0x3F));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            }
-            *p++ = char(0x80 | (u & 0x3F));
-        }
-    }
-    *p++ = '"';
-    out.resize(p - out.data());
-}
-
 void appendKey(QByteArray &out, const char *key, QStringView text)
 {
     out += key;
-    appendJson(out, text);
+    appendJsonString(out, text);
 }
 
 // Reads a survey; on failure reports it the way every command does and gives the exit code.
@@ -134,7 +92,7 @@ void dumpTable(const SurveyTable &table, QTextStream &out)
                 }
                 json.append(date, sizeof date);
             } else {
-                appendJson(json, r.readingDate(k));
+                appendJsonString(json, r.readingDate(k));
             }
             appendKey(json, ", \"status\": ", r.readingStatus(k));
             json += ", \"level\": ";
@@ -193,6 +151,26 @@ int mergeCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList &ar
                                             : mergePatrolIntoFile(ctx, window, destination);
     const bool done = outcome.result == MergeResult::Merged || outcome.result == MergeResult::NothingToMerge;
     return done ? 0 : 1;
+}
+
+// The loggers with a position as GeoJSON or KML on the output, those without named on the
+// error output; 3 when some were left out. An unreadable file prints nothing on the output.
+int positionsCommand(AppContext &ctx, const QString &path, MapExportFormat format, QTextStream &out,
+                     QTextStream &err)
+{
+    const int result = readSurveyFile(ctx, path);
+    if (result != SurveyFileOk) {
+        err << surveyFileErrorText(ctx, result, true).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            << ": " << path << "\n";
+        return 1;
+    }
+    const MapExportResult exported = exportLoggers(ctx.table, format);
+    out.flush();
+    out.device()->write(exported.text);
+    if (auto *file = qobject_cast<QFileDevice *>(out.device()))
+        file->flush();
+    err << exportReport(exported);
+    return exported.complete() ? 0 : 3;
 }
 
 // Reports are made by a program of their own beside this one (they need QtGui), which
@@ -259,6 +237,10 @@ int runSurveyCommand(AppContext &ctx, ConsoleDialogs &dialogs, const QStringList
             return 1;
         }
         return 0;
+    }
+    if ((command == QLatin1String("geojson") || command == QLatin1String("kml")) && args.size() == 2) {
+        return positionsCommand(ctx, args[1], command == QLatin1String("kml") ? MapExportFormat::Kml : MapExportFormat::GeoJson,
+                                out, err);
     }
     if (command == QLatin1String("dupes") && args.size() == 2) {
         if (const int code = readOrReport(ctx, args[1], out, err))
