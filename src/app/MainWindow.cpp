@@ -591,7 +591,7 @@ void MainWindow::attachEditor(RecordEditorWindow *editor)
 void MainWindow::helpContents()
 {
     m_ctx.setStatusText(QString());
-    const QString manual = QDir(m_ctx.programFolder).filePath(QStringLiteral("manual.html"));
+    const QString manual = QDir(m_ctx.resourceFolder()).filePath(QStringLiteral("manual.html"));
     if (!QFileInfo::exists(manual)) {
         m_ctx.showMessage(m_ctx.langText(328), Dialogs::Information, windowTitle());
         return;

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Dialogs.h"
+#include "core/InstallLayout.h"
 #include "core/RecordEditor.h"
 
 #include <QDir>
@@ -12,13 +13,23 @@ AppContext::AppContext(const QString &programFolder_, Dialogs &dialogs_, QSettin
     : programFolder(programFolder_)
     , dataFolder(resolveDataFolder(programFolder_))
     , dialogs(dialogs_)
-    , lang(programFolder_)
+    , lang(InstallLayout::resourceFolder(programFolder_))
     , store(settings_)
 {
     static NullRecordEditor noEditor;
     editor = &noEditor;
     setClock(std::make_shared<Clock>());
     lang.setFailureReporter([this](const QString &text) { showMessage(text); });
+}
+
+QString AppContext::resourceFolder() const
+{
+    return InstallLayout::resourceFolder(programFolder);
+}
+
+QString AppContext::helperFolder() const
+{
+    return InstallLayout::helperFolder(programFolder);
 }
 
 void AppContext::setClock(std::shared_ptr<Clock> clock)
@@ -55,7 +66,8 @@ QString AppContext::resolveDataFolder(const QString &programFolder)
     const QString home = qEnvironmentVariable("NOCTAVOX_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(home);
-    if (!programFolder.isEmpty() && QFileInfo(programFolder).isWritable())
+    if (!programFolder.isEmpty() && !InstallLayout::isInstalled(programFolder)
+        && QFileInfo(programFolder).isWritable())
         return programFolder;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }

@@ -33,6 +33,11 @@ public:
     // files the program writes (exchange folders, automatic copies).
     QString programFolder;
     QString dataFolder;
+    // Where our own read-only files (language file, manual, sample survey) and the outside
+    // programs the user installs lie: beside the executable in a build tree, in the
+    // install's share/noctavox and lib/noctavox when installed.
+    QString resourceFolder() const;
+    QString helperFolder() const;
 
     Dialogs &dialogs;
     LangTexts lang;
@@ -81,7 +86,8 @@ public:
     void setBusy(bool on);
 
     // The writable data folder: NOCTAVOX_HOME when set, else the program folder when it can
-    // be written (a portable install), else the user's application data folder.
+    // be written (a build tree or portable copy), else the user's application data folder.
+    // An installed program never writes below its install prefix, even as root.
     static QString resolveDataFolder(const QString &programFolder);
 
 private:

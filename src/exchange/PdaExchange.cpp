@@ -113,7 +113,7 @@ void PdaExchange::downloadPatrolFromPda()
 
 void PdaExchange::synchronisePda()
 {
-    const QString path = ExternalProgram::pathIn(m_ctx.programFolder, QStringLiteral("NvoxSync"));
+    const QString path = ExternalProgram::pathIn(m_ctx.helperFolder(), QStringLiteral("NvoxSync"));
     ExternalProgram program(path);
     const QString command = commandLineText(program);
     m_ctx.setStatusText(command);
@@ -128,7 +128,7 @@ void PdaExchange::synchronisePda()
 void registerPdaSupportLibrary(AppContext &ctx)
 {
 #ifdef Q_OS_WIN
-    const QString library = QDir::toNativeSeparators(QDir(ctx.programFolder).filePath(QStringLiteral("NvoxPDASupport.dll")));
+    const QString library = QDir::toNativeSeparators(QDir(ctx.helperFolder()).filePath(QStringLiteral("NvoxPDASupport.dll")));
     ExternalProgram regsvr(QStringLiteral("regsvr32.exe"), {QStringLiteral("/s"), library});
     runAndWait(ctx, regsvr, commandLineText(regsvr), programTimeLimitMs(ctx));
 #else

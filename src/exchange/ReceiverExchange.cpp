@@ -200,10 +200,10 @@ qint16 nextDownloadCount(qint16 count)
 
 bool runReceiverProgram(AppContext &ctx, const QString &mode, const QString &folder)
 {
-    const QString path = ExternalProgram::pathIn(ctx.programFolder, programName);
+    const QString path = ExternalProgram::pathIn(ctx.helperFolder(), programName);
     const QString expected = QFileInfo(path).fileName();
     // The name must be found as it is spelt, letter case included.
-    const QStringList found = QDir(ctx.programFolder).entryList({expected}, QDir::Files, QDir::Name);
+    const QStringList found = QDir(ctx.helperFolder()).entryList({expected}, QDir::Files, QDir::Name);
     const QString lookedUp = found.value(0);
     if (lookedUp != expected) {
         ctx.showMessage(lookedUp + ctx.langText(208) + QDir::toNativeSeparators(path));

@@ -124,9 +124,9 @@ void importRoamsteadFile(AppContext &ctx)
         return;
     auto failed = [&ctx](const QString &path) { ctx.showMessage(ctx.langText(519) + u' ' + path); };
 
-    ExternalProgram program(ExternalProgram::pathIn(ctx.programFolder, QStringLiteral("vescom32")));
+    ExternalProgram program(ExternalProgram::pathIn(ctx.helperFolder(), QStringLiteral("vescom32")));
     if (!program.exists()) {
-        failed(ExternalProgram::pathIn(ctx.programFolder, QStringLiteral("vescom32")));
+        failed(ExternalProgram::pathIn(ctx.helperFolder(), QStringLiteral("vescom32")));
         return;
     }
     if (!program.start()) {
