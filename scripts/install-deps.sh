@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick poppler-utils socat fonts-liberation2
+  help2man desktop-file-utils appstream dpkg-dev fakeroot file lintian
   "$@"
 )
 

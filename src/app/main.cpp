@@ -4,6 +4,7 @@
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
 #include "core/AppContext.h"
+#include "core/ConsoleSession.h"
 #include "core/SettingsStore.h"
 #include "core/SurveyTable.h"
 #include "exchange/AutoSyncWatcherWindow.h"
@@ -13,8 +14,34 @@
 #include <QApplication>
 #include <QSettings>
 
+namespace {
+
+const char helpText[] =
+    "Usage: noctavox [FILE ...] [/s=SERIAL]\n"
+    "Keeps the survey history of acoustic leak noise loggers in water networks: opens\n"
+    "survey files, exchanges them with field receivers and handhelds, programs loggers\n"
+    "through their cowl, prints reports and shows the loggers on a map.\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE                      a survey file to open in a window of its own\n"
+    "  /s=SERIAL                 show the logger with this serial number from the hub\n"
+    "                            and its history graph\n"
+    "\n"
+    "Options:\n"
+    "  --help                    show this help and end\n"
+    "  --version                 show the version and end\n"
+    "\n"
+    "Environment:\n"
+    "  NOCTAVOX_HOME             the folder for the files the program writes\n"
+    "                            (exchange folders, automatic copies)\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Answered before the application object, so it works without a display.
+    if (answerHelpOrVersion(argc, argv, "noctavox", helpText))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Noctavox"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

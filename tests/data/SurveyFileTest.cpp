@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,4 +267,63 @@ TEST(SurveyFileErrorText, MessageWithLine)
     EXPECT_EQ(surveyFileErrorText(*tc.ctx, 99, false), tc.ctx->langText(178));
     tc.ctx->table.surveyLineNumber = 0;
     EXPECT_EQ(surveyFileErrorText(*tc.ctx, 2, true), tc.ctx->langText(171));
+}
+
+namespace {
+
+// The start-of-file strings and the name patterns the desktop's MIME type recognises survey
+// files by, read from the shipped type definition.
+struct MimeType
+{
+    QList<QByteArray> magic;
+    QList<int> globWeights;
+};
+
+MimeType shippedSurveyMimeType()
+{
+    QFile f(QStringLiteral(NOCTAVOX_SOURCE_DIR "/packaging/noctavox-survey.xml"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the survey MIME type");
+    MimeType type;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"match" && a.value("offset") == u"0")
+            type.magic.append(a.value("value").toUtf8());
+        else if (xml.name() == u"glob")
+            type.globWeights.append(a.value("weight").toInt());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return type;
+}
+
+} // namespace
+
+// The file manager knows a survey by its header line, whichever form the program wrote; the
+// .pdb name other programs use too stays a weak hint below the default weight of 50.
+TEST(SurveyFileWriter, HeaderLineMatchesTheDesktopMimeMagic)
+{
+    const MimeType type = shippedSurveyMimeType();
+    ASSERT_FALSE(type.magic.isEmpty());
+    ASSERT_FALSE(type.globWeights.isEmpty());
+    for (int weight : type.globWeights)
+        EXPECT_LT(weight, 50);
+
+    auto recognised = [&](const QByteArray &bytes) {
+        return std::any_of(type.magic.begin(), type.magic.end(),
+                           [&](const QByteArray &m) { return bytes.startsWith(m); });
+    };
+    TestContext tc;
+    setTable(*tc.ctx, {makeRecord(1234567, 2)});
+    for (bool csv : {false, true}) {
+        SCOPED_TRACE(csv ? "export form" : "program form");
+        ASSERT_EQ(writeSurveyFile(*tc.ctx, tc.path("a.pdb"), false, csv), SurveyFileOk);
+        EXPECT_TRUE(recognised(tc.readFile("a.pdb"))) << tc.readFile("a.pdb").left(40).toStdString();
+    }
+    QFile sample(QStringLiteral(NOCTAVOX_SOURCE_DIR "/samples/Riverside-DMA.pdb"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(recognised(sample.read(64)));
+    EXPECT_FALSE(recognised("BOOKMOBI, a handheld database"));
 }

@@ -12,6 +12,14 @@
 
 int main(int argc, char *argv[])
 {
+    if (answerHelpOrVersion(argc, argv, "noctavox-survey-report",
+                            "Usage: noctavox-survey-report FILE --kind detailed|history|summary [OPTION ...]\n"
+                            "The report command of noctavox-survey, which starts it; see noctavox-survey(1).\n"
+                            "\n"
+                            "Options:\n"
+                            "  --help        show this help and end\n"
+                            "  --version     show the version and end\n"))
+        return 0;
     // The offscreen platform: reports are made without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
