@@ -4,7 +4,7 @@
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
 #include "core/AppContext.h"
-#include "core/ConsoleSession.h"
+#include "core/HelpAndVersion.h"
 #include "core/SettingsStore.h"
 #include "core/SurveyTable.h"
 #include "exchange/AutoSyncWatcherWindow.h"

@@ -3,6 +3,7 @@
 #include "CowlCommand.h"
 
 #include "core/ConsoleSession.h"
+#include "core/HelpAndVersion.h"
 
 #include <QCoreApplication>
 

@@ -8,6 +8,7 @@
 // MODE: silence (no reply), garbage (bytes that form no frame), bad-crc, disconnect (half a
 // reply, then the device goes away), short (the first 3 bytes of the reply), slow (the reply
 // after --delay ms, 3000 by default). --fault-on limits the fault to one command.
+#include "core/HelpAndVersion.h"
 #include "link/Frame.h"
 
 #include <QByteArray>
@@ -203,6 +204,21 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    if (answerHelpOrVersion(argc, argv, "noctavox-logger-sim",
+                            "Usage: noctavox-logger-sim STATE.json [OPTION ...]\n"
+                            "A leak noise logger behind its cowl on a pseudo-terminal (it prints the device\n"
+                            "path), for tests and demonstrations; it answers from the state in STATE.json\n"
+                            "and writes the settings it is given back there.\n"
+                            "\n"
+                            "Options:\n"
+                            "  --log FILE                note every command and answer in FILE\n"
+                            "  --fault silence|garbage|bad-crc|disconnect|short|slow\n"
+                            "                            misbehave in this way\n"
+                            "  --fault-on COMMAND        misbehave on this command only\n"
+                            "  --delay MS                the slow fault's delay (3000 by default)\n"
+                            "  --help                    show this help and end\n"
+                            "  --version                 show the version and end\n"))
+        return 0;
     Options opt;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);

@@ -4,6 +4,7 @@
 #include "SurveyCommand.h"
 
 #include "core/ConsoleSession.h"
+#include "core/HelpAndVersion.h"
 #include "core/SurveyTable.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "SurveyCommand.h"
 
 #include "core/ConsoleSession.h"
+#include "core/HelpAndVersion.h"
 #include "core/SurveyTable.h"
 
 #include <QGuiApplication>

@@ -269,11 +269,13 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(NOCTAVOX_VERSION_TEXT));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Serves drawn map tiles labelled z/x/y on 127.0.0.1 (first output line: the address "
         "template), logging one line per request; or, with --mbtiles, writes them to a file."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default: any free one)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Answer each request after MS milliseconds."), QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption stallOption(QStringLiteral("stall"), QStringLiteral("Take requests but never answer them."));
