@@ -7,7 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 build_dir=build/release
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTAVOX_TESTS=OFF -DNOCTAVOX_BENCH=OFF >/dev/null
+# Debian's hardening flags (fortified functions, full RELRO, bind-now, stack protector).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTAVOX_TESTS=OFF -DNOCTAVOX_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 rm -f "$build_dir"/noctavox_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)

@@ -12,6 +12,7 @@
 #include "survey/RecordEditorWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSettings>
 
 namespace {
@@ -48,6 +49,12 @@ int main(int argc, char **argv)
                                             .arg(NOCTAVOX_VERSION_MAJOR)
                                             .arg(NOCTAVOX_VERSION_MINOR)
                                             .arg(NOCTAVOX_VERSION_PATCH));
+    // The icon the desktop shows for the program's windows, and the entry it belongs to.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icon/noctavox-32.png"));
+    icon.addFile(QStringLiteral(":/icon/noctavox-256.png"));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.noctavox.Noctavox"));
 
     QtDialogs dialogs;
     // The same store the command-line companion reads.

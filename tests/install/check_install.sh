@@ -27,7 +27,8 @@ for size in 16 22 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/noctavox.png")
 done
 if [ "$man_pages" = ON ]; then
-  expected+=(usr/share/man/man1/noctavox.1.gz usr/share/man/man1/noctavox-survey.1.gz usr/share/man/man1/noctavox-cowl.1.gz)
+  expected+=(usr/share/man/man1/noctavox.1.gz usr/share/man/man1/noctavox-survey.1.gz
+    usr/share/man/man1/noctavox-survey-report.1.gz usr/share/man/man1/noctavox-cowl.1.gz)
 fi
 listing() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort); }
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
