@@ -48,9 +48,11 @@ mkdir -p "$work/elsewhere" "$work/home"
 mv "$work/root/usr" "$work/elsewhere/nv"
 prefix="$work/elsewhere/nv"
 chmod -R a-w "$prefix"
+# A clean environment but for the sanitizers' settings, so their reports still count.
 run() {
   env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/cfg" \
-    XDG_DATA_HOME="$work/home/data" "$@"
+    XDG_DATA_HOME="$work/home/data" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+    ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@"
 }
 out=$(run "$prefix/bin/noctavox-survey" dump "$prefix/share/noctavox/Riverside-DMA.pdb") \
   || fail "the installed noctavox-survey cannot dump the installed sample"
