@@ -2,6 +2,7 @@
 // each): in process, and as the command-line companion's whole process beside a grep that
 // finds the same files, the two timed in turn in one run.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -24,12 +25,8 @@ namespace {
 constexpr int fileCount = 1000;
 constexpr int loggersPerFile = 100;
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString folder = dir.filePath(QStringLiteral("surveys"));
     QStringList serials;
 

@@ -1,6 +1,7 @@
 // The map's logic on a full-size survey: the GeoJSON and KML export of 7000 loggers, the
 // companion's whole command as a process, and the position check alone.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -19,12 +20,8 @@
 
 namespace {
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString survey = dir.filePath(QStringLiteral("full.pdb"));
 
     World()

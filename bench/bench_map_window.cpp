@@ -2,6 +2,7 @@
 // one frame of the map with all 7000 labelled pins after a pan and after a zoom step,
 // drawn into a 1280 x 800 image.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "app/MainWindow.h"
@@ -24,12 +25,8 @@
 
 namespace {
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString path = dir.filePath(QStringLiteral("full.pdb"));
     MainWindow window{ctx};
     SurveyDocument *survey = nullptr;

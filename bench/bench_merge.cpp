@@ -1,6 +1,7 @@
 // Merge speed on full-size surveys: a 7000-logger patrol into a 7000-logger survey, by
 // serial and by location, beside reading the two files once.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -22,12 +23,8 @@
 
 namespace {
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString pristine = dir.filePath(QStringLiteral("pristine.pdb"));
     QString survey = dir.filePath(QStringLiteral("North.pdb"));
     QString patrol = dir.filePath(QStringLiteral("DMA_North.pdb"));

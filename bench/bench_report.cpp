@@ -1,6 +1,7 @@
 // Report composition on a full survey: the history report with All Loggers (7000 loggers of
 // 50 readings, 357,000 lines) and the summary report on ten dates, beside a 3-page report.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -16,13 +17,8 @@
 
 namespace {
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
-
     World()
     {
         initSurveyModule(ctx);

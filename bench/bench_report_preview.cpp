@@ -3,6 +3,7 @@
 // report beside the same on a 3-page report. A page or zoom change draws only the sheets in
 // view, so it should cost the same for both.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -23,12 +24,8 @@
 
 namespace {
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QFont font = reportQFont(ReportFont());
 
     World()

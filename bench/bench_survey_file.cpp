@@ -1,5 +1,6 @@
 // Survey file speed on a full-size survey: 7000 loggers with 50 readings each.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -20,12 +21,8 @@
 namespace {
 
 // One context and one generated survey file for every benchmark of the run.
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString survey = dir.filePath(QStringLiteral("full.pdb"));
     QString neighbour = dir.filePath(QStringLiteral("neighbour.pdb")); // another district
 

@@ -1,6 +1,7 @@
 // Survey window speed on a full-size survey: opening 7000 loggers into a window (read,
 // duplicate check, model filled, list shown), sorting by a column, searching every line.
 
+#include "BenchContext.h"
 #include "SurveyGenerator.h"
 
 #include "app/FileCommands.h"
@@ -20,12 +21,8 @@
 
 namespace {
 
-struct World
+struct World : BenchContext
 {
-    QTemporaryDir dir;
-    ConsoleDialogs dialogs; // a search that finds nothing answers its message at once
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    AppContext ctx{QCoreApplication::applicationDirPath(), dialogs, settings};
     QString survey = dir.filePath(QStringLiteral("full.pdb"));
     MainWindow window{ctx};
 
