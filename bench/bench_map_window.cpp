@@ -3,6 +3,7 @@
 // drawn into a 1280 x 800 image.
 
 #include "BenchContext.h"
+#include "BenchWindows.h"
 #include "SurveyGenerator.h"
 
 #include "app/MainWindow.h"
@@ -45,7 +46,7 @@ struct World : BenchContext
 
 World &world()
 {
-    static World w;
+    static World &w = keptUntilBenchmarkEnd(new World);
     return w;
 }
 
@@ -87,7 +88,7 @@ struct Frame
 
 Frame &frame()
 {
-    static Frame f;
+    static Frame &f = keptUntilBenchmarkEnd(new Frame);
     return f;
 }
 
@@ -119,12 +120,3 @@ void BM_ZoomFrame(benchmark::State &state)
 BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

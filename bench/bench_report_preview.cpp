@@ -4,6 +4,7 @@
 // view, so it should cost the same for both.
 
 #include "BenchContext.h"
+#include "BenchWindows.h"
 #include "SurveyGenerator.h"
 
 #include "core/AppContext.h"
@@ -65,7 +66,7 @@ struct World : BenchContext
 
 World &world()
 {
-    static World w;
+    static World &w = keptUntilBenchmarkEnd(new World);
     return w;
 }
 
@@ -104,6 +105,9 @@ BENCHMARK(BM_OpenPreviewHistory7000)->Unit(benchmark::kMillisecond)->Iterations(
 std::unique_ptr<PreviewWindow> &preview(bool full)
 {
     static std::unique_ptr<PreviewWindow> history, small;
+    // Closed before the survey they show.
+    static const bool kept = (world(), atBenchmarkEnd([] { history.reset(); small.reset(); }), true);
+    Q_UNUSED(kept);
     auto &p = full ? history : small;
     if (!p)
         p = full ? world().open(world().source(SurveyTable::Capacity), historyAll()) : world().open(world().source(200), newestAll());
@@ -150,15 +154,3 @@ BENCHMARK(BM_ZoomChangeHistory7000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZoomChangeThreePages)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Offscreen unless a display is asked for: the figures are the drawing's, not a screen's.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 // duplicate check, model filled, list shown), sorting by a column, searching every line.
 
 #include "BenchContext.h"
+#include "BenchWindows.h"
 #include "SurveyGenerator.h"
 
 #include "app/FileCommands.h"
@@ -48,7 +49,7 @@ struct World : BenchContext
 
 World &world()
 {
-    static World w;
+    static World &w = keptUntilBenchmarkEnd(new World);
     return w;
 }
 
@@ -96,12 +97,3 @@ void BM_FindThroughEveryLine(benchmark::State &state)
 BENCHMARK(BM_FindThroughEveryLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
