@@ -4,6 +4,7 @@
 #include "app/HubSearch.h"
 #include "core/AppContext.h"
 #include "core/RecordEditor.h"
+#include "exchange/ReceiverExchange.h"
 #include "survey/SurveyLoader.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ void processCommandLine(AppContext &ctx, const QStringList &arguments)
 void prepareDataFolders(AppContext &ctx)
 {
     const QDir data(ctx.dataFolder);
-    for (const char *folder : {"ambulator/from", "ambulator/to", "Ambulator/AutoExport", "Ambulator/AutoImport"})
-        data.mkpath(QString::fromLatin1(folder));
+    for (const QString &folder : {receiveFolder(ctx), sendFolder(ctx), data.filePath(QStringLiteral("Ambulator/AutoExport")),
+                                  data.filePath(QStringLiteral("Ambulator/AutoImport"))})
+        data.mkpath(folder);
 }

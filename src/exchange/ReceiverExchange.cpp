@@ -111,14 +111,16 @@ ReceiverFileMode::~ReceiverFileMode()
     m_ctx.table.receiverFileMode = false;
 }
 
+// One "Ambulator" folder holds every exchange folder, the watched AutoImport and AutoExport
+// included: on a file system that tells letter case apart, "ambulator" would be a second one.
 QString receiveFolder(const AppContext &ctx)
 {
-    return QDir(ctx.dataFolder).filePath(QStringLiteral("ambulator/from"));
+    return QDir(ctx.dataFolder).filePath(QStringLiteral("Ambulator/from"));
 }
 
 QString sendFolder(const AppContext &ctx)
 {
-    return QDir(ctx.dataFolder).filePath(QStringLiteral("ambulator/to"));
+    return QDir(ctx.dataFolder).filePath(QStringLiteral("Ambulator/to"));
 }
 
 QString previousReceiveFolder(const AppContext &ctx)

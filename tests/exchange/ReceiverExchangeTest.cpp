@@ -295,7 +295,7 @@ TEST_F(ReceiverExchangeTest, EmptyingTheReceiveFolderKeepsTheLastBatch)
     const QDir folder(receiveFolder(ctx()));
     const QString previous = previousReceiveFolder(ctx());
     receiverFile(folder.filePath("First.PDB"), {1000001});
-    tc.writeFile("ambulator/from/xfer.err", "0\r\nok\r\n");
+    tc.writeFile("Ambulator/from/xfer.err", "0\r\nok\r\n");
     clearReceiveFolder(ctx());
     EXPECT_EQ(namesIn(previous), QStringList({"First.PDB"}));
     EXPECT_TRUE(namesIn(folder.path()).isEmpty());
