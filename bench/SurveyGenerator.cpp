@@ -1,7 +1,9 @@
 #include "SurveyGenerator.h"
 
+#include "core/AppContext.h"
 #include "core/StatusLetters.h"
 #include "core/SurveyTable.h"
+#include "data/SurveyFile.h"
 
 #include <QDate>
 #include <QStringList>
@@ -60,4 +62,11 @@ void generatePatrol(SurveyTable &table, int count, unsigned seed)
         r.pushReading(h);
         r.received = QStringLiteral("%1%2%3").arg(pick(0, 23), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0'));
     }
+}
+
+void writeGeneratedSurvey(AppContext &ctx, const QString &path, unsigned seed)
+{
+    generateSurvey(ctx.table, SurveyTable::Capacity, seed);
+    if (writeSurveyFile(ctx, path, false, false) != SurveyFileOk)
+        qFatal("cannot write the benchmark survey");
 }

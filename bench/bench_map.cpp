@@ -27,9 +27,7 @@ struct World : BenchContext
     World()
     {
         initSurveyModule(ctx);
-        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
-        if (writeSurveyFile(ctx, survey, false, false) != SurveyFileOk)
-            qFatal("cannot write the benchmark survey");
+        writeGeneratedSurvey(ctx, survey);
     }
 };
 

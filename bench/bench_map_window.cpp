@@ -35,9 +35,7 @@ struct World : BenchContext
     World()
     {
         initSurveyModule(ctx);
-        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
-        if (writeSurveyFile(ctx, path, false, false) != SurveyFileOk)
-            qFatal("cannot write the benchmark survey");
+        writeGeneratedSurvey(ctx, path);
         survey = openSurvey(ctx, path);
         if (!survey)
             qFatal("cannot open the benchmark survey");

@@ -32,9 +32,7 @@ struct World : BenchContext
     World()
     {
         initSurveyModule(ctx);
-        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
-        if (writeSurveyFile(ctx, pristine, false, false) != SurveyFileOk)
-            qFatal("cannot write the benchmark survey");
+        writeGeneratedSurvey(ctx, pristine);
         generatePatrol(ctx.table, SurveyTable::Capacity, 42);
         if (writeSurveyFile(ctx, patrol, false, false) != SurveyFileOk)
             qFatal("cannot write the benchmark patrol");

@@ -29,12 +29,8 @@ struct World : BenchContext
     World()
     {
         initSurveyModule(ctx);
-        generateSurvey(ctx.table, SurveyTable::Capacity, 43);
-        if (writeSurveyFile(ctx, neighbour, false, false) != SurveyFileOk)
-            qFatal("cannot write the benchmark survey");
-        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
-        if (writeSurveyFile(ctx, survey, false, false) != SurveyFileOk)
-            qFatal("cannot write the benchmark survey");
+        writeGeneratedSurvey(ctx, neighbour, 43);
+        writeGeneratedSurvey(ctx, survey);
     }
 };
 

@@ -30,9 +30,7 @@ struct World : BenchContext
     World()
     {
         initSurveyModule(ctx);
-        generateSurvey(ctx.table, SurveyTable::Capacity, 42);
-        if (writeSurveyFile(ctx, survey, false, false) != SurveyFileOk)
-            qFatal("cannot write the benchmark survey");
+        writeGeneratedSurvey(ctx, survey);
         window.resize(1200, 800);
         window.show();
     }
